@@ -1,0 +1,102 @@
+#include "ConverterProtocol.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string_view>
+
+#include "ErrorMessageTable.h"
+
+namespace conv {
+namespace {
+
+enum class ErrorOutput { ErrorFile, StandardError };
+
+struct Mode {
+    std::string input;
+    std::string output;
+    ErrorOutput errorOutput = ErrorOutput::ErrorFile;
+    std::string errorFile;
+};
+
+// A message and one more line end after the row's own newline.
+std::string reportText(int row) { return zvq::errorMessageLine(row) + "\n"; }
+
+void writeReport(std::FILE* out, const ConversionResult& result) {
+    std::string text;
+    for (int row : result.closeFailures) text += reportText(row);
+    if (result.code != 0) text += reportText(result.code);
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out);
+}
+
+}  // namespace
+
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? std::string(value) : std::string();
+}
+
+void removeIfExists(const std::string& path) {
+    if (!path.empty()) ::unlink(path.c_str());
+}
+
+std::FILE* createFreshOutput(const std::string& path) {
+    if (path.empty()) return nullptr;
+    removeIfExists(path);
+    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) ::close(fd);
+    return file;
+}
+
+bool sameFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    if (::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+int runConverter(int argc, char** argv, const ProtocolSpec& spec, ConvertFunction convert) {
+    const int args = argc - 1;
+    Mode mode;
+    if (args == 0) {
+        mode.input = environmentValue(spec.inputVariable);
+        mode.output = environmentValue(spec.outputVariable);
+        mode.errorFile = environmentValue(kErrorFileVariable);
+    } else if (args == spec.stdErrArgCount) {
+        mode.input = argv[1];
+        mode.output = argv[2];
+        mode.errorOutput = ErrorOutput::StandardError;
+    } else if (args == spec.errorFileArgCount) {
+        mode.input = argv[1];
+        mode.output = argv[2];
+        mode.errorFile = argv[args];
+    } else {
+        return zvq::kWrongArgumentCount;
+    }
+
+    // The error file exists before the input is touched. Without a usable error
+    // file the run still reports through its exit code, and on standard error.
+    std::FILE* errorFile = nullptr;
+    if (mode.errorOutput == ErrorOutput::ErrorFile) {
+        if (!mode.errorFile.empty()) errorFile = std::fopen(mode.errorFile.c_str(), "w");
+        if (!errorFile) mode.errorOutput = ErrorOutput::StandardError;
+    }
+
+    ConversionResult result = convert(mode.input, mode.output);
+
+    if (mode.errorOutput == ErrorOutput::StandardError) {
+        writeReport(stderr, result);
+        return result.code;
+    }
+    writeReport(errorFile, result);
+    std::fclose(errorFile);
+    // A clean run leaves no error file; one whose clean-up met a close failure keeps its message.
+    if (result.code == 0 && result.closeFailures.empty()) removeIfExists(mode.errorFile);
+    return result.code;
+}
+
+}  // namespace conv

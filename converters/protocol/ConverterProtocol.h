@@ -1,0 +1,57 @@
+#pragma once
+// The command protocol shared by every converter: the mode chosen by the argument
+// count, file names from arguments or WNX_* environment variables, the error file
+// created before the input is touched, and the exit code as ErrorMessageTable row.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace conv {
+
+struct ProtocolSpec {
+    const char* inputVariable;   // WNX_INFN or WNX_ZVQINFN
+    const char* outputVariable;  // WNX_ZVQOUTFN or WNX_OUTFN
+    int stdErrArgCount;          // argument count of the standard-error mode
+    int errorFileArgCount;       // argument count of the error-file mode (the last argument names it)
+};
+
+// bmp2zvq: 3 arguments (third ignored) report to standard error, 4 arguments name
+// the error file last (third ignored).
+inline constexpr ProtocolSpec kBmpToZvqProtocol{"WNX_INFN", "WNX_ZVQOUTFN", 3, 4};
+// zvq2bmp, zvq2fit, zvq2pgm: 2 arguments report to standard error, 3 name the error file.
+inline constexpr ProtocolSpec kFromZvqProtocol{"WNX_ZVQINFN", "WNX_OUTFN", 2, 3};
+
+inline constexpr const char* kErrorFileVariable = "WNX_ERROUTFN";
+
+// The outcome of one conversion: the row of the failure that ended it (0 on
+// success) and the rows of close failures met while cleaning up, which are
+// reported ahead of it.
+struct ConversionResult {
+    int code = 0;
+    std::vector<int> closeFailures;
+
+    void fail(int row) {
+        if (code == 0) code = row;
+    }
+};
+
+using ConvertFunction = ConversionResult (*)(const std::string& input, const std::string& output);
+
+// Runs one converter process: picks the mode, sets up the error output, converts,
+// reports and returns the exit code.
+int runConverter(int argc, char** argv, const ProtocolSpec& spec, ConvertFunction convert);
+
+// Reads an environment variable; empty when it is missing.
+std::string environmentValue(const char* name);
+
+// Replaces any existing file at path (a symlink is removed, never followed) and
+// creates a new one for binary writing. Returns nullptr when it cannot be created.
+std::FILE* createFreshOutput(const std::string& path);
+
+// Deletes a file or symlink at path if one exists.
+void removeIfExists(const std::string& path);
+
+// True when both names refer to the same existing file.
+bool sameFile(const std::string& a, const std::string& b);
+
+}  // namespace conv
