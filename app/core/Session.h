@@ -1,0 +1,57 @@
+#pragma once
+// The program-wide state: one owning object created by main (or a test) and passed
+// by reference to every routine and window.
+#include <functional>
+#include <string>
+
+#include "ErrorSink.h"
+#include "state/AnalysisState.h"
+#include "state/Calibration.h"
+#include "state/DisplayState.h"
+#include "state/ImageNames.h"
+#include "state/ImageStore.h"
+#include "state/InitialValues.h"
+#include "state/RoiImage.h"
+#include "state/RoiState.h"
+#include "state/ViewState.h"
+
+namespace quorvix {
+
+// Callbacks through which the engine asks the windows to follow a state change.
+// Each may be left empty (no windows, as in tests and command-line tools).
+struct SessionHooks {
+    std::function<void()> redrawRoiRectangles;
+    std::function<void()> refreshAnalysisWindows;
+};
+
+// Holds large fixed arrays: create it on the heap (std::make_unique<Session>).
+struct Session {
+    explicit Session(ErrorSink& sink) : errors(&sink) {}
+
+    void showError(std::string_view text) const { errors->showError(text); }
+
+    ErrorSink* errors;
+    SessionHooks hooks;
+
+    std::string tempFolder;     // home of Tmp.zvq and Pic.Bmp
+    std::string appDataFolder;  // per-user settings folder
+
+    ImageStore image;
+    ImageNames names;
+    Calibration calibration;
+    InitialValues initialValues;
+
+    DisplayState display;
+    BitmapInfoHeader displayHeader;
+    MainViewState viewState = MainViewState::Logo;
+    ViewZoom mainZoom;
+
+    RoiState roi;
+    RoiImage roiImage;
+    RoiHistogram roiHistogram;
+    RoiView roiView;
+
+    AnalysisState analysis;
+};
+
+}  // namespace quorvix

@@ -1,0 +1,68 @@
+#pragma once
+// Data thresholds, intensity inversion, projections with their limits, centroid.
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "ImageStore.h"
+
+namespace quorvix {
+
+struct DataThresholds {
+    bool lowerOn = false;
+    std::string lowerText;
+    std::int32_t lowerInt = 0;
+    float lowerFloat = 0.0f;
+    bool upperOn = false;
+    std::string upperText;
+    std::int32_t upperInt = 0;
+    float upperFloat = 0.0f;
+};
+
+// Index 1 ... N is the column (X) or row (Y); index 0 is unused.
+template <std::size_t N>
+struct Projection {
+    std::array<double, N + 1> sum{};
+    std::array<double, N + 1> mean{};
+    double sumMin = 0, sumMax = 0;
+    double meanMin = 0, meanMax = 0;
+    bool upToDate = false;
+};
+using XProjection = Projection<kMaxImageWidth>;
+using YProjection = Projection<kMaxImageHeight>;
+
+struct ProjectionLimits {
+    bool scaleIsMean = true;
+    std::string meanLowerText;
+    double meanLower = 0;
+    std::string meanUpperText;
+    double meanUpper = 0;
+    std::string sumLowerText;
+    double sumLower = 0;
+    std::string sumUpperText;
+    double sumUpper = 0;
+    bool lowerManual = false;
+    bool upperManual = false;
+    double displayLower = 0;
+    double displayUpper = 0;
+};
+
+struct CentroidMeasurement {
+    double centroidX = 0;
+    double centroidY = 0;
+    bool xUpToDate = false;
+    bool yUpToDate = false;
+};
+
+struct AnalysisState {
+    DataThresholds dataThresholds;
+    bool intensityInverted = false;  // "&Invert (Maximum - Intensity)"
+    XProjection xProjection;
+    YProjection yProjection;
+    std::int32_t area = 0;
+    ProjectionLimits xLimits;
+    ProjectionLimits yLimits;
+    CentroidMeasurement centroid;
+};
+
+}  // namespace quorvix

@@ -1,0 +1,49 @@
+#pragma once
+// Display thresholds of the main view, the inversion flags, the intensity histogram
+// and the display buffer.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorvix {
+
+struct DisplayThresholds {
+    bool lowerOn = false;
+    std::string lowerPerCentText = "0.00";
+    float lowerPerCent = 0.0f;
+    std::string lowerText;
+    std::int32_t lowerInt = 0;
+    float lowerFloat = 0.0f;
+    bool upperOn = false;
+    std::string upperPerCentText = "0.00";
+    float upperPerCent = 0.0f;
+    std::string upperText;
+    std::int32_t upperInt = 0;
+    float upperFloat = 0.0f;
+};
+
+struct DisplayState {
+    DisplayThresholds thresholds;
+    bool displayInverted = false;  // "In&vert Display"
+    std::array<std::int32_t, 4096> intensityHistogram{};
+    // 4 bytes per pixel in image order: blue, green, red, 0.
+    std::vector<std::uint8_t> buffer;
+};
+
+// The 40-byte info header of the display bitmap, preset by an open.
+struct BitmapInfoHeader {
+    std::int32_t size = 40;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::int16_t planes = 1;
+    std::int16_t bitCount = 32;
+    std::int32_t compression = 0;
+    std::int32_t imageSize = 0;
+    std::int32_t xPelsPerMeter = 0;
+    std::int32_t yPelsPerMeter = 0;
+    std::int32_t colorsUsed = 0;
+    std::int32_t colorsImportant = 0;
+};
+
+}  // namespace quorvix

@@ -1,0 +1,32 @@
+#pragma once
+// The one open image: size, data type, header extremes, pixels and derived texts.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorvix {
+
+inline constexpr std::int32_t kMaxImageWidth = 6144;
+inline constexpr std::int32_t kMaxImageHeight = 4096;
+
+struct ImageStore {
+    std::int32_t width = kMaxImageWidth;    // placeholder while no image is open
+    std::int32_t height = kMaxImageHeight;
+    std::int16_t dataType = 8;
+    bool isFloat = false;
+    std::int32_t intMin = 0, intMax = 0;
+    float floatMin = 0.0f, floatMax = 0.0f;
+    // Sized per image (never above 6144 x 4096) and reused; only the array of the
+    // image's kind is filled. Element (Y - 1) * width + (X - 1), Y = 1 the bottom row.
+    std::vector<std::int32_t> intPixels;
+    std::vector<float> floatPixels;
+    bool minMaxDiffer = false;
+    std::string headerMagic;
+    std::string dataTypeName;
+    std::string valueFormat;
+    std::string minText, maxText;
+
+    std::size_t pixelCount() const { return static_cast<std::size_t>(width) * static_cast<std::size_t>(height); }
+};
+
+}  // namespace quorvix
