@@ -22,6 +22,9 @@ namespace quorvix {
 struct SessionHooks {
     std::function<void()> redrawRoiRectangles;
     std::function<void()> refreshAnalysisWindows;
+    // Reopens the centroid window and the histogram window, those that are open, after
+    // the data thresholds changed.
+    std::function<void()> refreshDataThresholdWindows;
 };
 
 // Holds large fixed arrays: create it on the heap (std::make_unique<Session>).
