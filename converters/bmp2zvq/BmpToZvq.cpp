@@ -1,0 +1,168 @@
+#include "BmpToZvq.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <new>
+
+#include "ErrorMessageTable.h"
+#include "ZvqHeader.h"
+
+namespace conv {
+namespace {
+
+// Rows converted per read and write; memory use does not grow with the height.
+constexpr std::int32_t kChunkRows = 32;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const {
+        if (f) std::fclose(f);
+    }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+std::unique_ptr<unsigned char[]> allocateBytes(std::uint64_t count) {
+    return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[count]);
+}
+
+struct GreyRange {
+    std::uint8_t minimum = 0;
+    std::uint8_t maximum = 0;
+};
+
+// Converts `rows` stored BMP rows to int32 grey levels, widening the range.
+template <std::uint32_t BytesPerPixel>
+void convertRows(const unsigned char* in, unsigned char* out, std::int32_t width, std::int32_t rows,
+                 std::uint64_t rowPad, GreyRange& range) {
+    std::uint8_t lo = range.minimum;
+    std::uint8_t hi = range.maximum;
+    for (std::int32_t row = 0; row < rows; ++row) {
+        for (std::int32_t x = 0; x < width; ++x) {
+            const std::uint8_t grey = greyOf(in[0], in[1], in[2]);
+            in += BytesPerPixel;  // a fourth byte is ignored
+            lo = std::min(lo, grey);
+            hi = std::max(hi, grey);
+            zvq::storeLE32(out, grey);
+            out += 4;
+        }
+        in += rowPad;
+    }
+    range.minimum = lo;
+    range.maximum = hi;
+}
+
+}  // namespace
+
+int writeZvqFromBmp(std::FILE* in, std::FILE* out, const BmpLayout& layout) {
+    if (::fseeko(in, static_cast<off_t>(layout.pixelOffset), SEEK_SET) != 0) return zvq::kBmpPositionInput;
+    if (::fseeko(out, static_cast<off_t>(zvq::kHeaderBytes), SEEK_SET) != 0) return zvq::kZvqPositionOutput;
+
+    // readBmpLayout has checked that all rows are in the file, so a chunk buffer is
+    // never larger than the input itself (or a third more for the output).
+    const std::int32_t chunkRows = std::min(kChunkRows, layout.height);
+    const std::uint64_t inChunkBytes = layout.storedRowBytes() * static_cast<std::uint64_t>(chunkRows);
+    const std::uint64_t outRowBytes = 4u * static_cast<std::uint64_t>(layout.width);
+    auto inBuffer = allocateBytes(inChunkBytes);
+    if (!inBuffer) return zvq::kBmpNoMemoryFileHeader;
+    auto outBuffer = allocateBytes(outRowBytes * static_cast<std::uint64_t>(chunkRows));
+    if (!outBuffer) return zvq::kBmpNoMemoryOutput;
+
+    GreyRange range;
+    for (std::int32_t firstRow = 0; firstRow < layout.height; firstRow += chunkRows) {
+        const std::int32_t rows = std::min(chunkRows, layout.height - firstRow);
+        const std::size_t readBytes = layout.storedRowBytes() * static_cast<std::uint64_t>(rows);
+        if (std::fread(inBuffer.get(), 1, readBytes, in) != readBytes) return zvq::kBmpReadImage;
+        if (firstRow == 0) {
+            // Minimum and maximum start from the very first pixel of the image.
+            range.minimum = range.maximum = greyOf(inBuffer[0], inBuffer[1], inBuffer[2]);
+        }
+        if (layout.bytesPerPixel == 4)
+            convertRows<4>(inBuffer.get(), outBuffer.get(), layout.width, rows, layout.rowPad, range);
+        else
+            convertRows<3>(inBuffer.get(), outBuffer.get(), layout.width, rows, layout.rowPad, range);
+        const std::size_t writeBytes = outRowBytes * static_cast<std::uint64_t>(rows);
+        if (std::fwrite(outBuffer.get(), 1, writeBytes, out) != writeBytes) return zvq::kZvqWriteImage;
+    }
+
+    zvq::ZvqHeader header;
+    header.dataType = 8;
+    header.width = layout.width;
+    header.height = layout.height;
+    header.intMin = range.minimum;
+    header.intMax = range.maximum;
+    const std::string text = zvq::formatHeader(zvq::HeaderSpelling::ConverterCR, header);
+    if (::fseeko(out, 0, SEEK_SET) != 0) return zvq::kZvqPositionOutput;
+    if (std::fwrite(text.data(), 1, text.size(), out) != text.size()) return zvq::kZvqWriteParameters;
+    return zvq::kNoError;
+}
+
+ConversionResult convertBmpFileToZvq(const std::string& input, const std::string& output) {
+    ConversionResult result;
+    FileHandle in(std::fopen(input.c_str(), "rb"));
+    if (!in) {
+        result.fail(zvq::kBmpOpenInput);
+        return result;
+    }
+
+    BmpLayout layout;
+    FileHandle out;
+    result.fail(readBmpLayout(in.get(), layout));
+    if (result.code == 0) {
+        if (sameFile(input, output)) {
+            result.fail(zvq::kZvqOpenOutput);
+        } else {
+            out.reset(createFreshOutput(output));
+            if (!out) result.fail(zvq::kZvqOpenOutput);
+        }
+    }
+    if (result.code == 0) {
+        // Unbuffered: the chunks are large, and a failed write is seen where it happens.
+        std::setvbuf(out.get(), nullptr, _IONBF, 0);
+        result.fail(writeZvqFromBmp(in.get(), out.get(), layout));
+        if (result.code == 0 && std::fclose(out.release()) != 0) result.fail(zvq::kZvqCloseOutput);
+    }
+
+    // Clean-up: a close failure is reported ahead of the failure that ended the run.
+    if (std::fclose(in.release()) != 0) {
+        if (result.code == 0)
+            result.fail(zvq::kBmpCloseInput);
+        else
+            result.closeFailures.push_back(zvq::kBmpCloseInput);
+    }
+    if (out && std::fclose(out.release()) != 0) result.closeFailures.push_back(zvq::kZvqCloseOutput);
+    return result;
+}
+
+int convertBmpBytesToZvq(std::span<const std::uint8_t> bmp, std::vector<std::uint8_t>& zvq) {
+    zvq.clear();
+    // fmemopen wants a buffer even for an empty input.
+    unsigned char empty = 0;
+    void* data = bmp.empty() ? static_cast<void*>(&empty) : const_cast<std::uint8_t*>(bmp.data());
+    FileHandle in(::fmemopen(data, bmp.size(), "rb"));
+    if (!in) return zvq::kBmpOpenInput;
+
+    BmpLayout layout;
+    if (int code = readBmpLayout(in.get(), layout)) return code;
+
+    // An anonymous memory file behaves like the disk file: seeking past its end leaves zeros.
+    int fd = ::memfd_create("zvq", MFD_CLOEXEC);
+    if (fd < 0) return zvq::kZvqOpenOutput;
+    FileHandle out(::fdopen(fd, "w+b"));
+    if (!out) {
+        ::close(fd);
+        return zvq::kZvqOpenOutput;
+    }
+    int code = writeZvqFromBmp(in.get(), out.get(), layout);
+    struct stat st {};
+    if (std::fflush(out.get()) == 0 && ::fstat(fd, &st) == 0 && st.st_size > 0) {
+        zvq.resize(static_cast<std::size_t>(st.st_size));
+        if (::pread(fd, zvq.data(), zvq.size(), 0) != static_cast<ssize_t>(zvq.size())) zvq.clear();
+    }
+    return code;
+}
+
+}  // namespace conv

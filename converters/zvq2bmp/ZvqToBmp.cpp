@@ -1,0 +1,156 @@
+#include "ZvqToBmp.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "BmpOutput.h"
+#include "ErrorMessageTable.h"
+#include "GreyScaling.h"
+
+namespace conv {
+namespace {
+
+// Rows converted per read and write; memory use does not grow with the height.
+constexpr std::int32_t kChunkRows = 32;
+
+struct FileCloser {
+    void operator()(std::FILE* f) const {
+        if (f) std::fclose(f);
+    }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+std::unique_ptr<unsigned char[]> allocateBytes(std::uint64_t count) {
+    return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[count]);
+}
+
+void writePixel(unsigned char* out, std::uint8_t grey) {
+    out[0] = grey;
+    out[1] = grey;
+    out[2] = grey;
+    out[3] = 0;
+}
+
+void convertValues(const unsigned char* in, unsigned char* out, std::uint64_t count, bool isFloat,
+                   const GreyScaling& scaling) {
+    if (isFloat) {
+        for (std::uint64_t i = 0; i < count; ++i, in += 4, out += 4) {
+            const std::uint32_t bits = zvq::loadLE32(in);
+            float value;
+            std::memcpy(&value, &bits, sizeof value);
+            writePixel(out, scaling.fromFloat(value));
+        }
+    } else {
+        for (std::uint64_t i = 0; i < count; ++i, in += 4, out += 4)
+            writePixel(out, scaling.fromInt(static_cast<std::int32_t>(zvq::loadLE32(in))));
+    }
+}
+
+}  // namespace
+
+int writeBmpFromZvq(std::FILE* in, std::FILE* out, const ZvqLayout& layout) {
+    const zvq::ZvqHeader& header = layout.header;
+    const GreyScaling scaling(header);
+
+    const auto fileHeader = packFileHeader(makeFileHeader(layout.bmpImageBytes));
+    const auto infoHeader = packInfoHeader(makeInfoHeader(header.width, header.height, layout.bmpImageBytes));
+    if (std::fwrite(fileHeader.data(), 1, fileHeader.size(), out) != fileHeader.size())
+        return zvq::kBmpWriteFileHeader;
+    if (std::fwrite(infoHeader.data(), 1, infoHeader.size(), out) != infoHeader.size())
+        return zvq::kBmpWriteInfoHeader;
+
+    if (::fseeko(in, static_cast<off_t>(zvq::kHeaderBytes), SEEK_SET) != 0) return zvq::kZvqPositionInput;
+
+    // readZvqLayout has checked that the whole pixel block is in the file, so the
+    // buffers are never larger than the input.
+    const std::int32_t chunkRows = std::min(kChunkRows, header.height);
+    const std::uint64_t rowBytes = 4u * static_cast<std::uint64_t>(header.width);
+    const std::uint64_t chunkBytes = rowBytes * static_cast<std::uint64_t>(chunkRows);
+    auto inBuffer = allocateBytes(chunkBytes);
+    if (!inBuffer) return zvq::kBmpNoMemoryOutput2;
+    auto outBuffer = allocateBytes(chunkBytes);
+    if (!outBuffer) return zvq::kBmpNoMemoryOutput;
+
+    for (std::int32_t firstRow = 0; firstRow < header.height; firstRow += chunkRows) {
+        const std::int32_t rows = std::min(chunkRows, header.height - firstRow);
+        const std::size_t bytes = rowBytes * static_cast<std::uint64_t>(rows);
+        if (std::fread(inBuffer.get(), 1, bytes, in) != bytes) return zvq::kZvqReadImage;
+        convertValues(inBuffer.get(), outBuffer.get(), bytes / 4, header.isFloat(), scaling);
+        if (std::fwrite(outBuffer.get(), 1, bytes, out) != bytes) return zvq::kBmpWriteImage;
+    }
+    return zvq::kNoError;
+}
+
+ConversionResult convertZvqFileToBmp(const std::string& input, const std::string& output) {
+    ConversionResult result;
+    FileHandle in(std::fopen(input.c_str(), "rb"));
+    if (!in) {
+        result.fail(zvq::kZvqOpenInput);
+        return result;
+    }
+
+    ZvqLayout layout;
+    FileHandle out;
+    result.fail(readZvqLayout(in.get(), layout));
+    if (result.code == 0) {
+        if (sameFile(input, output)) {
+            result.fail(zvq::kBmpOpenOutput);
+        } else {
+            out.reset(createFreshOutput(output));
+            if (!out) result.fail(zvq::kBmpOpenOutput);
+        }
+    }
+    if (result.code == 0) {
+        // Unbuffered: each header and chunk write reports its own failure.
+        std::setvbuf(out.get(), nullptr, _IONBF, 0);
+        result.fail(writeBmpFromZvq(in.get(), out.get(), layout));
+    }
+
+    // Clean-up. The input has been read in full by then: its close failure is
+    // reported, but does not fail the run. An output that cannot be closed may be
+    // incomplete, so that fails the run.
+    if (std::fclose(in.release()) != 0) result.closeFailures.push_back(zvq::kZvqCloseInput);
+    if (out && std::fclose(out.release()) != 0) {
+        if (result.code == 0)
+            result.fail(zvq::kBmpCloseOutput);
+        else
+            result.closeFailures.push_back(zvq::kBmpCloseOutput);
+    }
+    return result;
+}
+
+int convertZvqBytesToBmp(std::span<const std::uint8_t> zvq, std::vector<std::uint8_t>& bmp) {
+    bmp.clear();
+    // fmemopen wants a buffer even for an empty input.
+    unsigned char empty = 0;
+    void* data = zvq.empty() ? static_cast<void*>(&empty) : const_cast<std::uint8_t*>(zvq.data());
+    FileHandle in(::fmemopen(data, zvq.size(), "rb"));
+    if (!in) return zvq::kZvqOpenInput;
+
+    ZvqLayout layout;
+    if (int code = readZvqLayout(in.get(), layout)) return code;
+
+    int fd = ::memfd_create("bmp", MFD_CLOEXEC);
+    if (fd < 0) return zvq::kBmpOpenOutput;
+    FileHandle out(::fdopen(fd, "w+b"));
+    if (!out) {
+        ::close(fd);
+        return zvq::kBmpOpenOutput;
+    }
+    int code = writeBmpFromZvq(in.get(), out.get(), layout);
+    struct stat st {};
+    if (std::fflush(out.get()) == 0 && ::fstat(fd, &st) == 0 && st.st_size > 0) {
+        bmp.resize(static_cast<std::size_t>(st.st_size));
+        if (::pread(fd, bmp.data(), bmp.size(), 0) != static_cast<ssize_t>(bmp.size())) bmp.clear();
+    }
+    return code;
+}
+
+}  // namespace conv
