@@ -1,0 +1,91 @@
+#include "SettingsLineFormat.h"
+
+#include <charconv>
+#include <filesystem>
+#include <fstream>
+
+namespace quorvix {
+namespace {
+
+bool endsField(char c) { return c == ',' || c == '\r' || c == '\n'; }
+bool skippedBeforeField(char c) { return c == ' ' || c == '\r' || c == '\n'; }
+
+}  // namespace
+
+std::string settingsRecord(std::string_view text) {
+    std::string record;
+    record.reserve(text.size() + 4);
+    record += ' ';
+    record += text;
+    record += "\r\r\n";
+    return record;
+}
+
+bool settingsFieldReadsBack(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return false;
+    return text.find_first_of(",\r\n") == std::string_view::npos;
+}
+
+bool writeSettingsFile(const std::string& path, const std::vector<std::string>& records) {
+    std::string content;
+    for (const std::string& text : records) {
+        if (!settingsFieldReadsBack(text)) return false;
+        content += settingsRecord(text);
+    }
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out.is_open()) return false;
+    out.write(content.data(), static_cast<std::streamsize>(content.size()));
+    out.close();
+    return !out.fail();
+}
+
+SettingsReader::SettingsReader(std::string content, bool truncated)
+    : content_(std::move(content)), truncated_(truncated) {}
+
+std::optional<SettingsReader> SettingsReader::fromFile(const std::string& path) {
+    std::error_code ec;
+    // A folder, device or pipe is refused before opening: reading one could block or never end.
+    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in.is_open()) return std::nullopt;
+    std::string content(kMaxSettingsFileBytes + 1, '\0');
+    in.read(content.data(), static_cast<std::streamsize>(content.size()));
+    if (in.bad()) return std::nullopt;
+    const auto got = static_cast<std::size_t>(in.gcount());
+    content.resize(got);
+    const bool truncated = got > kMaxSettingsFileBytes;
+    if (truncated) content.resize(kMaxSettingsFileBytes);
+    return SettingsReader(std::move(content), truncated);
+}
+
+std::optional<std::string> SettingsReader::nextText() {
+    while (pos_ < content_.size() && skippedBeforeField(content_[pos_])) ++pos_;
+    if (pos_ >= content_.size()) return std::nullopt;
+    const std::size_t start = pos_;
+    while (pos_ < content_.size() && !endsField(content_[pos_])) ++pos_;
+    // A field cut off by the read limit is not a field.
+    if (pos_ >= content_.size() && truncated_) return std::nullopt;
+    std::string field = content_.substr(start, pos_ - start);
+    if (pos_ < content_.size()) ++pos_;  // the comma, CR or LF that ended it
+    return field;
+}
+
+std::optional<std::int16_t> SettingsReader::nextInt16() {
+    const auto field = nextText();
+    if (!field) return std::nullopt;
+    std::string_view text = *field;
+    const auto last = text.find_last_not_of(' ');
+    if (last == std::string_view::npos) return std::nullopt;
+    text = text.substr(0, last + 1);
+    if (text.front() == '+') {
+        text.remove_prefix(1);
+        if (text.empty() || text.front() == '-') return std::nullopt;
+    }
+    std::int16_t value = 0;
+    const auto [end, err] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (err != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace quorvix

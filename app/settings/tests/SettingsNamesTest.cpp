@@ -1,0 +1,28 @@
+#include "SettingsNames.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvix {
+namespace {
+
+TEST(SettingsNames, SaveNameNeedsTxtOrNoExtension) {
+    struct Case {
+        const char* path;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"/d/img-Display.txt", true}, {"/d/img.TXT", true},    {"/d/img.dat", false},
+        {"/d/img", true},             {"/d.x/img", true},      {"/d/img.txt.dat", false},
+        {"/d/img.dat.txt", true},     {"/d/img.", false},      {"img.Txt", true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(settingsSaveNameAccepted(c.path), c.accepted) << c.path;
+}
+
+TEST(SettingsNames, DefaultNamesFollowTheImage) {
+    const ImageNames names{"/data/run 1/", "spec.bmp", ".bmp", "spec"};
+    EXPECT_EQ(defaultDisplaySettingsName(names), "/data/run 1/spec-Display.txt");
+    EXPECT_EQ(defaultAnalysisSettingsName(names), "/data/run 1/spec-Analysis.txt");
+}
+
+}  // namespace
+}  // namespace quorvix
