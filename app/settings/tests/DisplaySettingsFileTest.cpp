@@ -141,10 +141,14 @@ TEST_F(DisplaySettingsFileTest, MissingOrBinaryFileChangesNothing) {
     loadInt();
     session->mainZoom.zoomText = "100";
     writeBytes(dir.file("bin.txt"), std::string("\0\x01\x02\xfe", 4));
-    for (const auto& path : {dir.file("none.txt"), dir.path(), dir.file("bin.txt")}) {
-        EXPECT_FALSE(readDisplaySettings(*session, path));
+    // 65536 blank records: the reader gives up at its limit instead of scanning on.
+    std::string blank;
+    for (int i = 0; i < 65536; ++i) blank += " \r\r\n";
+    writeBytes(dir.file("blank.txt"), blank);
+    for (const auto& path : {dir.file("none.txt"), dir.path(), dir.file("bin.txt"), dir.file("blank.txt")}) {
+        EXPECT_FALSE(readDisplaySettings(*session, path)) << path;
     }
-    EXPECT_EQ(sink.messages, std::vector<std::string>(3, kReadMessage));
+    EXPECT_EQ(sink.messages, std::vector<std::string>(4, kReadMessage));
     EXPECT_FALSE(session->display.thresholds.lowerOn);
     EXPECT_EQ(session->display.thresholds.lowerInt, 11);
 }
