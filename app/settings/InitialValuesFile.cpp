@@ -88,6 +88,7 @@ bool ensureInitialValuesFile(Session& session) {
     }
     const std::string path = initialValuesPath(session);
     std::error_code ec;
+    // When the folder cannot even be looked into, the read that follows reports it.
     if (std::filesystem::exists(path, ec) || ec) return true;
     return writeRecord(session, InitialValues{}, path);
 }
