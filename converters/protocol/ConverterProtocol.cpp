@@ -79,10 +79,17 @@ int runConverter(int argc, char** argv, const ProtocolSpec& spec, ConvertFunctio
     }
 
     // The error file exists before the input is touched. Without a usable error
-    // file the run still reports through its exit code, and on standard error.
+    // file the run still reports through its exit code, and on standard error; so
+    // does a run whose error file names the input, which creating it would truncate.
     std::FILE* errorFile = nullptr;
+    struct stat errorFileId {};
     if (mode.errorOutput == ErrorOutput::ErrorFile) {
-        if (!mode.errorFile.empty()) errorFile = std::fopen(mode.errorFile.c_str(), "w");
+        if (!mode.errorFile.empty() && !sameFile(mode.errorFile, mode.input))
+            errorFile = std::fopen(mode.errorFile.c_str(), "w");
+        if (errorFile && ::fstat(::fileno(errorFile), &errorFileId) != 0) {
+            std::fclose(errorFile);
+            errorFile = nullptr;
+        }
         if (!errorFile) mode.errorOutput = ErrorOutput::StandardError;
     }
 
@@ -95,7 +102,12 @@ int runConverter(int argc, char** argv, const ProtocolSpec& spec, ConvertFunctio
     writeReport(errorFile, result);
     std::fclose(errorFile);
     // A clean run leaves no error file; one whose clean-up met a close failure keeps its message.
-    if (result.code == 0 && result.closeFailures.empty()) removeIfExists(mode.errorFile);
+    // Only the file created above is deleted: when the error file was named like the
+    // output, the output has replaced it and must stay.
+    struct stat now {};
+    if (result.code == 0 && result.closeFailures.empty() && ::stat(mode.errorFile.c_str(), &now) == 0 &&
+        now.st_dev == errorFileId.st_dev && now.st_ino == errorFileId.st_ino)
+        removeIfExists(mode.errorFile);
     return result.code;
 }
 

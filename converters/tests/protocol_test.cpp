@@ -1,0 +1,206 @@
+// Tests of the command protocol shared by the converters: the mode chosen by the
+// argument count, names from WNX_* variables, the error file and the exit code.
+// Both converters of the system are run as black boxes in a private folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ConverterTestSupport.h"
+#include "ErrorMessageTable.h"
+
+using namespace convtest;
+
+namespace {
+
+using Env = std::vector<std::pair<std::string, std::string>>;
+
+struct Converter {
+    std::string name;
+    std::string inputVariable;
+    std::string outputVariable;
+    std::vector<std::uint8_t> goodInput;
+    std::vector<std::uint8_t> badInput;  // refused for its content
+    int badInputCode;
+    int missingInputCode;
+    // Builds the arguments of the standard-error mode or, with an error file, of the error-file mode.
+    std::function<std::vector<std::string>(const std::string&, const std::string&, const std::string*)> args;
+    std::vector<int> wrongArgumentCounts;
+};
+
+std::vector<Converter> converters() {
+    Converter bmp2zvq{"bmp2zvq", "WNX_INFN", "WNX_ZVQOUTFN",
+                      makeBmp(3, 2, 24, [](int x, int y) { return Bgr{9, static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(y)}; }),
+                      std::vector<std::uint8_t>(60, 'x'), zvq::kBmpReadFileHeader, zvq::kBmpOpenInput,
+                      [](const std::string& in, const std::string& out, const std::string* err) {
+                          std::vector<std::string> a{in, out, "ignored"};
+                          if (err) a.push_back(*err);
+                          return a;
+                      },
+                      {1, 2, 5, 6}};
+    Converter zvq2bmp{"zvq2bmp", "WNX_ZVQINFN", "WNX_OUTFN",
+                      makeZvq("ZVQ V000\r 8\r 2\r 1\r 0\r 9\r", {0, 9}),
+                      makeZvq("ZVX V000\r 8\r 2\r 1\r 0\r 9\r", {0, 9}), zvq::kZvqReadParameters,
+                      zvq::kZvqOpenInput,
+                      [](const std::string& in, const std::string& out, const std::string* err) {
+                          std::vector<std::string> a{in, out};
+                          if (err) a.push_back(*err);
+                          return a;
+                      },
+                      {1, 4, 5}};
+    return {bmp2zvq, zvq2bmp};
+}
+
+// The message of a row followed by two line ends.
+std::string report(int row) { return zvq::errorMessageLine(row) + "\n"; }
+
+std::vector<std::string> folderEntries(const TempDir& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.path())) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+}  // namespace
+
+TEST(ConverterProtocol, WrongArgumentCountExitsWithOneAndCreatesNothing) {
+    for (const Converter& c : converters()) {
+        for (int count : c.wrongArgumentCounts) {
+            SCOPED_TRACE(c.name + " with " + std::to_string(count) + " arguments");
+            TempDir dir;
+            writeBytes(dir.file("in"), c.goodInput);
+            std::vector<std::string> args{dir.file("in")};
+            for (int i = 1; i < count; ++i) args.push_back(dir.file(std::to_string(i) + ".arg"));
+            const Env env{{c.inputVariable, dir.file("in")}, {c.outputVariable, dir.file("env-out")},
+                          {"WNX_ERROUTFN", dir.file("env-err")}};
+            RunResult run = runProgram(c.name, args, env);
+            EXPECT_EQ(run.exitCode, zvq::kWrongArgumentCount);
+            EXPECT_EQ(run.errorText, "");
+            EXPECT_EQ(folderEntries(dir), std::vector<std::string>{"in"});
+        }
+    }
+}
+
+TEST(ConverterProtocol, EnvironmentModeSuccessLeavesNoErrorFile) {
+    for (const Converter& c : converters()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeBytes(dir.file("in"), c.goodInput);
+        writeText(dir.file("err.txt"), "left from an earlier run\n");
+        RunResult run = runProgram(c.name, {}, {{c.inputVariable, dir.file("in")}, {c.outputVariable, dir.file("out")},
+                                                {"WNX_ERROUTFN", dir.file("err.txt")}});
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.errorText, "");
+        EXPECT_FALSE(fs::exists(dir.file("err.txt")));
+        EXPECT_GT(fs::file_size(dir.file("out")), 0u);
+    }
+}
+
+TEST(ConverterProtocol, EnvironmentModeFailureLeavesMessageAndTwoLineEnds) {
+    for (const Converter& c : converters()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeBytes(dir.file("bad"), c.badInput);
+        const std::pair<std::string, int> failures[] = {{dir.file("missing"), c.missingInputCode},
+                                                         {dir.file("bad"), c.badInputCode}};
+        for (const auto& [input, code] : failures) {
+            RunResult run = runProgram(c.name, {}, {{c.inputVariable, input}, {c.outputVariable, dir.file("out")},
+                                                    {"WNX_ERROUTFN", dir.file("err.txt")}});
+            EXPECT_EQ(run.exitCode, code);
+            EXPECT_EQ(run.errorText, "");
+            EXPECT_EQ(readText(dir.file("err.txt")), report(code));
+        }
+    }
+}
+
+// With the error file named as an argument the WNX_* variables play no part.
+TEST(ConverterProtocol, ErrorFileArgumentMode) {
+    for (const Converter& c : converters()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeBytes(dir.file("in"), c.goodInput);
+        writeBytes(dir.file("bad"), c.badInput);
+        const Env unrelated{{c.inputVariable, dir.file("env-in")}, {c.outputVariable, dir.file("env-out")},
+                            {"WNX_ERROUTFN", dir.file("env-err")}};
+        const std::string err = dir.file("err.txt");
+
+        RunResult failed = runProgram(c.name, c.args(dir.file("bad"), dir.file("out"), &err), unrelated);
+        EXPECT_EQ(failed.exitCode, c.badInputCode);
+        EXPECT_EQ(failed.errorText, "");
+        EXPECT_EQ(readText(err), report(c.badInputCode));
+
+        RunResult ok = runProgram(c.name, c.args(dir.file("in"), dir.file("out"), &err), unrelated);
+        EXPECT_EQ(ok.exitCode, 0);
+        EXPECT_FALSE(fs::exists(err));
+        EXPECT_TRUE(fs::exists(dir.file("out")));
+        EXPECT_FALSE(fs::exists(dir.file("env-err")));
+        EXPECT_FALSE(fs::exists(dir.file("env-out")));
+    }
+}
+
+TEST(ConverterProtocol, StandardErrorModeCreatesNoErrorFile) {
+    for (const Converter& c : converters()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeBytes(dir.file("bad"), c.badInput);
+        RunResult run = runProgram(c.name, c.args(dir.file("bad"), dir.file("out"), nullptr),
+                                   {{"WNX_ERROUTFN", dir.file("env-err")}});
+        EXPECT_EQ(run.exitCode, c.badInputCode);
+        EXPECT_EQ(run.errorText, report(c.badInputCode));
+        EXPECT_EQ(folderEntries(dir), std::vector<std::string>{"bad"});
+    }
+}
+
+// Without a usable error file the run still reports, on standard error, with its code.
+TEST(ConverterProtocol, EnvironmentModeWithoutUsableErrorFile) {
+    for (const Converter& c : converters()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const Env variants[] = {
+            {{c.inputVariable, dir.file("missing")}, {c.outputVariable, dir.file("out")}},
+            {{c.inputVariable, dir.file("missing")}, {c.outputVariable, dir.file("out")},
+             {"WNX_ERROUTFN", dir.file("no/folder/err.txt")}},
+            {{c.outputVariable, dir.file("out")}, {"WNX_ERROUTFN", ""}},
+        };
+        for (const Env& env : variants) {
+            RunResult run = runProgram(c.name, {}, env);
+            EXPECT_EQ(run.exitCode, c.missingInputCode);
+            EXPECT_EQ(run.errorText, report(c.missingInputCode));
+        }
+        EXPECT_TRUE(folderEntries(dir).empty());
+    }
+}
+
+// Names that coincide must not cost the user a file: an error file named like the
+// input is not created over it, one named like the output does not take the new
+// output with it when it is deleted, and an output that is a symbolic link is
+// replaced by a new file without writing through the link.
+TEST(ConverterProtocol, CoincidingNamesLoseNoFile) {
+    for (const Converter& c : converters()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeBytes(dir.file("in"), c.goodInput);
+
+        const std::string in = dir.file("in");
+        RunResult errIsInput = runProgram(c.name, c.args(in, dir.file("out1"), &in));
+        EXPECT_EQ(errIsInput.exitCode, 0);
+        EXPECT_EQ(readBytes(dir.file("in")), c.goodInput);
+        EXPECT_TRUE(fs::exists(dir.file("out1")));
+
+        const std::string out2 = dir.file("out2");
+        RunResult errIsOutput = runProgram(c.name, c.args(dir.file("in"), out2, &out2));
+        EXPECT_EQ(errIsOutput.exitCode, 0);
+        EXPECT_EQ(readBytes(out2), readBytes(dir.file("out1")));
+
+        writeText(dir.file("target"), "someone else's file");
+        fs::create_symlink(dir.file("target"), dir.file("link"));
+        EXPECT_EQ(runProgram(c.name, c.args(dir.file("in"), dir.file("link"), nullptr)).exitCode, 0);
+        EXPECT_FALSE(fs::is_symlink(dir.file("link")));
+        EXPECT_EQ(readBytes(dir.file("link")), readBytes(dir.file("out1")));
+        EXPECT_EQ(readText(dir.file("target")), "someone else's file");
+    }
+}
