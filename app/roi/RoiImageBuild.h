@@ -1,0 +1,21 @@
+#pragma once
+// The ROI image (RoI 1, or RoI 1 plus or minus RoI 2) and its 256-bin histogram.
+#include "Session.h"
+
+namespace quorvix {
+
+// Brings session.roiImage up to date: element (y - roi1.minY) * width + (x - roi1.minX)
+// holds image(x, y), or image(x, y) +/- image(x, y + roi2.minY - roi1.minY) when both
+// regions are on; then the extremes and minMaxDiffer. An integer sum or difference
+// outside the 32-bit range is clamped to the nearest int32 (the ROI image stays int32).
+// A RoiState that breaks the region rules is corrected first (enforceRoiRules), so
+// nothing is ever read outside the image. Without image pixels nothing is built.
+void buildRoiImage(Session& session);
+
+// Brings session.roiHistogram up to date from the current ROI image (the caller has
+// built it): bin = nearest((v - min) * 255 / range), halves to even, range = max - min
+// (255 when they are equal), and logCounts = ln(counts + 1). Float values that are
+// not a number fall in no bin.
+void buildRoiHistogram(Session& session);
+
+}  // namespace quorvix

@@ -1,0 +1,206 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+#include "RoiChange.h"
+#include "RoiImageBuild.h"
+#include "TestImages.h"
+
+namespace quorvix {
+namespace {
+
+constexpr std::int32_t kInt32Max = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kInt32Min = std::numeric_limits<std::int32_t>::min();
+
+class RoiImageTest : public ::testing::Test {
+protected:
+    void SetUp() override { session = testing::makeSession(sink); }
+
+    void place(RoiRect r1, RoiRect r2, bool subtract) {
+        session->roi.roi1 = r1;
+        session->roi.roi2 = r2;
+        session->roi.subtract = subtract;
+        applyRoiChange(*session);
+    }
+
+    std::int32_t intAt(int x, int y) const {
+        const RoiImage& r = session->roiImage;
+        return r.intPixels[static_cast<std::size_t>((y - session->roi.roi1.minY) * r.width + (x - session->roi.roi1.minX))];
+    }
+
+    RecordingErrorSink sink;
+    std::unique_ptr<Session> session;
+};
+
+TEST_F(RoiImageTest, WholeImageWhileRoiOneIsOffAlsoWhenRoiTwoIsOn) {
+    testing::loadIntImage(*session, 30, 20, [](int x, int y) { return 3 * x - 7 * y; });
+    session->roi.roi2.on = true;  // takes no part while RoI 1 is off
+    buildRoiImage(*session);
+    const RoiImage& r = session->roiImage;
+    ASSERT_TRUE(r.upToDate);
+    EXPECT_EQ(r.width, 30);
+    EXPECT_EQ(r.height, 20);
+    EXPECT_TRUE(std::equal(session->image.intPixels.begin(), session->image.intPixels.end(), r.intPixels.begin()));
+    EXPECT_EQ(r.intMin, session->image.intMin);
+    EXPECT_EQ(r.intMax, session->image.intMax);
+    EXPECT_TRUE(r.minMaxDiffer);
+}
+
+TEST_F(RoiImageTest, ElementFormulaForRoiOneCombinedWithRoiTwo) {
+    auto value = [](int x, int y) { return x * 7 + y * y; };
+    testing::loadIntImage(*session, 1024, 1016, value);
+    for (bool subtract : {true, false}) {
+        SCOPED_TRACE(subtract ? "RoI 1 - RoI 2" : "RoI 1 + RoI 2");
+        place(RoiRect{true, 100, 10, 200, 60}, RoiRect{true, 100, 70, 200, 120}, subtract);
+        buildRoiImage(*session);
+        const RoiImage& r = session->roiImage;
+        ASSERT_EQ(r.width, 101);
+        ASSERT_EQ(r.height, 51);
+        std::int32_t mn = kInt32Max, mx = kInt32Min;
+        for (int y = 10; y <= 60; ++y)
+            for (int x = 100; x <= 200; ++x) {
+                const std::int32_t expected = subtract ? value(x, y) - value(x, y + 60) : value(x, y) + value(x, y + 60);
+                ASSERT_EQ(r.intPixels[static_cast<std::size_t>((x - 100) + 101 * (y - 10))], expected)
+                    << "x " << x << " y " << y;
+                mn = std::min(mn, expected);
+                mx = std::max(mx, expected);
+            }
+        EXPECT_EQ(r.intMin, mn);
+        EXPECT_EQ(r.intMax, mx);
+    }
+}
+
+TEST_F(RoiImageTest, FloatCombinationInSinglePrecision) {
+    auto value = [](int x, int y) { return 0.1f * static_cast<float>(x * x) + 1000.0f * static_cast<float>(y); };
+    testing::loadFloatImage(*session, 8, 10, value);
+    place(RoiRect{true, 2, 1, 5, 3}, RoiRect{true, 2, 8, 5, 10}, true);
+    buildRoiImage(*session);
+    const RoiImage& r = session->roiImage;
+    float mn = 1e30f, mx = -1e30f;
+    for (int y = 1; y <= 3; ++y)
+        for (int x = 2; x <= 5; ++x) {
+            const float expected = value(x, y) - value(x, y + 7);
+            EXPECT_EQ(r.floatPixels[static_cast<std::size_t>((y - 1) * 4 + (x - 2))], expected);
+            mn = std::min(mn, expected);
+            mx = std::max(mx, expected);
+        }
+    EXPECT_EQ(r.floatMin, mn);
+    EXPECT_EQ(r.floatMax, mx);
+}
+
+TEST_F(RoiImageTest, IdenticalRegionsSubtractToAFlatImage) {
+    testing::loadIntImage(*session, 10, 10, [](int x, int) { return x; });
+    place(RoiRect{true, 1, 1, 10, 5}, RoiRect{true, 1, 6, 10, 10}, true);
+    buildRoiImage(*session);
+    EXPECT_EQ(session->roiImage.intMin, 0);
+    EXPECT_EQ(session->roiImage.intMax, 0);
+    EXPECT_FALSE(session->roiImage.minMaxDiffer);
+}
+
+TEST_F(RoiImageTest, IntegerResultsOutsideThe32BitRangeAreClamped) {
+    // Bottom row 2e9 and -2e9 alternately, top row 2e9.
+    testing::loadIntImage(*session, 2, 2, [](int x, int y) { return y == 2 || x == 1 ? 2000000000 : -2000000000; },
+                          32);
+    struct Case {
+        bool subtract;
+        std::int32_t first, second;
+    };
+    for (const Case& c : {Case{false, kInt32Max, 0}, Case{true, 0, kInt32Min}}) {
+        place(RoiRect{true, 1, 1, 2, 1}, RoiRect{true, 1, 2, 2, 2}, c.subtract);
+        buildRoiImage(*session);
+        EXPECT_EQ(intAt(1, 1), c.first);
+        EXPECT_EQ(intAt(2, 1), c.second);
+    }
+}
+
+TEST_F(RoiImageTest, ResultIsCachedUntilTheRegionsChange) {
+    testing::loadIntImage(*session, 4, 4, [](int x, int) { return x; });
+    buildRoiImage(*session);
+    session->image.intPixels[0] = 99;
+    buildRoiImage(*session);
+    EXPECT_EQ(session->roiImage.intPixels[0], 1);
+    applyRoiChange(*session);
+    buildRoiImage(*session);
+    EXPECT_EQ(session->roiImage.intPixels[0], 99);
+}
+
+TEST_F(RoiImageTest, BrokenRegionsNeverReadOutsideTheImage) {
+    testing::loadIntImage(*session, 6, 6, [](int x, int y) { return x * 10 + y; });
+    // Set without ApplyRoiChange, as a careless writer could: RoI 2's rows reach above
+    // the image and RoI 1 runs past the right edge.
+    session->roi.roi1 = RoiRect{true, 2, 1, 9, 3};
+    session->roi.roi2 = RoiRect{true, 2, 5, 9, 7};
+    buildRoiImage(*session);
+    const RoiImage& r = session->roiImage;
+    EXPECT_EQ(r.width, 5);
+    EXPECT_EQ(r.height, 3);
+    EXPECT_FALSE(session->roi.roi2.on);
+    EXPECT_EQ(intAt(6, 3), 63);
+}
+
+TEST_F(RoiImageTest, NothingIsBuiltWithoutPixels) {
+    buildRoiImage(*session);  // fresh session, no image
+    EXPECT_FALSE(session->roiImage.upToDate);
+}
+
+TEST(RoiHistogramTest, BinsRoundHalfToEven) {
+    struct Case {
+        const char* name;
+        std::vector<float> values;
+        std::vector<int> bins;  // expected bin of each value
+    };
+    const Case cases[] = {
+        {"0.5 1.5 2.5", {0.5f, 1.5f, 2.5f}, {0, 128, 255}},
+        {"all equal: range 255", {7.0f, 7.0f, 7.0f}, {0, 0, 0}},
+        {"quarters", {0.0f, 1.0f, 2.0f, 3.0f, 4.0f}, {0, 64, 128, 191, 255}},  // 63.75, 127.5, 191.25
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingErrorSink sink;
+        auto session = testing::makeSession(sink);
+        const auto n = static_cast<std::int32_t>(c.values.size());
+        testing::loadFloatImage(*session, n, 1, [&](int x, int) { return c.values[static_cast<std::size_t>(x - 1)]; });
+        buildRoiImage(*session);
+        buildRoiHistogram(*session);
+        std::array<std::int32_t, 256> expected{};
+        for (int b : c.bins) ++expected[static_cast<std::size_t>(b)];
+        EXPECT_EQ(session->roiHistogram.counts, expected);
+        for (std::size_t k = 0; k < 256; ++k)
+            EXPECT_EQ(session->roiHistogram.logCounts[k], static_cast<float>(std::log(expected[k] + 1.0)));
+        EXPECT_TRUE(session->roiHistogram.upToDate);
+    }
+}
+
+TEST(RoiHistogramTest, IntegerRangeBeyond32BitProducts) {
+    RecordingErrorSink sink;
+    auto session = testing::makeSession(sink);
+    // range 4e9: (0 - min) * 255 needs 64 bits; 0 lands on 127.5 -> 128.
+    const std::int32_t values[] = {-2000000000, 0, 2000000000, 1};
+    testing::loadIntImage(*session, 4, 1, [&](int x, int) { return values[x - 1]; }, 32);
+    buildRoiImage(*session);
+    buildRoiHistogram(*session);
+    const auto& counts = session->roiHistogram.counts;
+    EXPECT_EQ(counts[0], 1);
+    EXPECT_EQ(counts[128], 2);  // 0 and 1 (127.500000064)
+    EXPECT_EQ(counts[255], 1);
+}
+
+TEST(RoiHistogramTest, RebuiltAfterInvalidationOnly) {
+    RecordingErrorSink sink;
+    auto session = testing::makeSession(sink);
+    testing::loadIntImage(*session, 3, 1, [](int x, int) { return x; });
+    buildRoiImage(*session);
+    buildRoiHistogram(*session);
+    session->roiImage.intPixels[1] = 1;
+    buildRoiHistogram(*session);
+    EXPECT_EQ(session->roiHistogram.counts[128], 1);
+    session->roiHistogram.upToDate = false;
+    buildRoiHistogram(*session);
+    EXPECT_EQ(session->roiHistogram.counts[128], 0);
+    EXPECT_EQ(session->roiHistogram.counts[0], 2);
+}
+
+}  // namespace
+}  // namespace quorvix
