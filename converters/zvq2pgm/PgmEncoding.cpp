@@ -15,8 +15,8 @@ struct Extremes {
 Extremes effectiveRange(const ZvqImage& image) {
     const zvq::ZvqHeader& h = image.header;
     if (image.header.isFloat()) {
-        double lo = h.floatMin;
-        double hi = h.floatMax;
+        double lo = std::min(h.floatMin, h.floatMax);
+        double hi = std::max(h.floatMin, h.floatMax);
         for (float v : image.floats) {
             if (!std::isfinite(v)) continue;
             lo = std::min(lo, static_cast<double>(v));
@@ -24,8 +24,8 @@ Extremes effectiveRange(const ZvqImage& image) {
         }
         return {lo, hi};
     }
-    std::int32_t lo = h.intMin;
-    std::int32_t hi = h.intMax;
+    std::int32_t lo = std::min(h.intMin, h.intMax);
+    std::int32_t hi = std::max(h.intMin, h.intMax);
     for (std::int32_t v : image.ints) {
         lo = std::min(lo, v);
         hi = std::max(hi, v);
