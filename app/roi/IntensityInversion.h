@@ -11,9 +11,4 @@ namespace quorvix {
 // display, re-applies its zoom and refreshes the open analysis windows.
 void toggleIntensityInversion(Session& session);
 
-// Whether the main picture is shown inverted: exactly one of the two inversions is on.
-inline bool displayInversionInEffect(const Session& session) {
-    return session.analysis.intensityInverted != session.display.displayInverted;
-}
-
 }  // namespace quorvix

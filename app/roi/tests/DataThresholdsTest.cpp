@@ -152,12 +152,10 @@ TEST_F(DataThresholdsTest, CommandRefusedWhenTheImageIsFlat) {
 }
 
 TEST_F(DataThresholdsTest, IntensityInversionMarksItsDependentsOutOfDate) {
-    session->display.displayInverted = true;
     for (bool expectedInverted : {true, false}) {
         markAllUpToDate();
         toggleIntensityInversion(*session);
         EXPECT_EQ(session->analysis.intensityInverted, expectedInverted);
-        EXPECT_EQ(displayInversionInEffect(*session), !expectedInverted);
         EXPECT_FALSE(session->analysis.xProjection.upToDate || session->analysis.yProjection.upToDate ||
                      session->roiHistogram.upToDate || session->analysis.centroid.xUpToDate ||
                      session->analysis.centroid.yUpToDate);
