@@ -22,6 +22,7 @@ struct RoiState {
     bool projectionMean = true;
     bool rectanglesVisible = false;  // the RoI outlines on the main image
     bool dragActive = false;         // a RoI 1 drag is in progress on the main view
+    bool roi1Placed = false;         // a drag has placed RoI 1; a Shift-click may now place RoI 2
 };
 
 }  // namespace quorvix

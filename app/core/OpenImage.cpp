@@ -1,0 +1,167 @@
+#include "OpenImage.h"
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "ConverterRunner.h"
+#include "Environment.h"
+#include "FileHandle.h"
+#include "Folders.h"
+#include "ImagePath.h"
+#include "Messages.h"
+#include "ReadCalibration.h"
+#include "ZvqHeader.h"
+
+namespace quorvix {
+namespace {
+
+// The pixel block read in one transfer into an int32 or float32 array.
+template <typename T>
+bool readPixelBlock(std::FILE* file, std::vector<T>& pixels, std::size_t count) {
+    static_assert(sizeof(T) == 4);
+    pixels.resize(count);
+    if (std::fseek(file, static_cast<long>(zvq::kHeaderBytes), SEEK_SET) != 0) return false;
+    if (std::fread(pixels.data(), sizeof(T), count, file) != count) return false;
+    if constexpr (std::endian::native == std::endian::big) {
+        for (T& value : pixels) {
+            auto* bytes = reinterpret_cast<unsigned char*>(&value);
+            value = std::bit_cast<T>(zvq::loadLE32(bytes));
+        }
+    }
+    return true;
+}
+
+bool loadZvqSteps(Session& session, const std::string& zvqPath) {
+    // Header, into locals.
+    zvq::HeaderParse parse;
+    {
+        FileHandle file(zvqPath, "rb");
+        if (!file) {
+            session.showError(msg::kReadInputFile);
+            return false;
+        }
+        parse = zvq::readHeader(file.get());
+        if (!file.close()) parse.error = zvq::HeaderError::Truncated;
+    }
+    const zvq::ZvqHeader& h = parse.header;
+    if (!parse.ok() || h.dataType < std::numeric_limits<std::int16_t>::min() ||
+        h.dataType > std::numeric_limits<std::int16_t>::max()) {
+        session.showError(msg::kReadInputFile);
+        return false;
+    }
+    if (h.width > kMaxImageWidth || h.height > kMaxImageHeight) {
+        session.showError(msg::kImageTooLarge);
+        return false;
+    }
+
+    FileHandle file(zvqPath, "rb");
+    if (!file) {
+        session.showError(msg::kOpenTempZvq);
+        return false;
+    }
+    const std::size_t count = static_cast<std::size_t>(h.width) * static_cast<std::size_t>(h.height);
+    std::vector<std::int32_t> intPixels;
+    std::vector<float> floatPixels;
+    bool read = h.isFloat() ? readPixelBlock(file.get(), floatPixels, count)
+                            : readPixelBlock(file.get(), intPixels, count);
+    if (!read) {
+        session.showError(msg::kReadTempZvq);
+        if (!file.close()) session.showError(msg::kCloseTempZvq);
+        return false;
+    }
+    if (!file.close()) {
+        session.showError(msg::kCloseTempZvq);
+        return false;
+    }
+    if (std::remove(zvqPath.c_str()) != 0) {
+        session.showError(msg::kDeleteTempZvq);
+        return false;
+    }
+
+    // Everything is in: replace the image.
+    ImageStore& image = session.image;
+    image.width = h.width;
+    image.height = h.height;
+    image.dataType = static_cast<std::int16_t>(h.dataType);
+    image.isFloat = h.isFloat();
+    image.headerMagic = h.magic;
+    if (image.isFloat) {
+        image.floatMin = h.floatMin;
+        image.floatMax = h.floatMax;
+        image.minMaxDiffer = h.floatMin != h.floatMax;
+        image.floatPixels = std::move(floatPixels);
+    } else {
+        image.intMin = h.intMin;
+        image.intMax = h.intMax;
+        image.minMaxDiffer = h.intMin != h.intMax;
+        image.intPixels = std::move(intPixels);
+    }
+    session.roiImage.minMaxDiffer = image.minMaxDiffer;
+    return true;
+}
+
+bool openImageSteps(Session& session, const std::string& path) {
+    session.names = splitImagePath(path);
+    if (session.names.extension != ".bmp") {
+        session.showError(msg::kInputNotBmp);
+        return false;
+    }
+    const std::string zvqPath = tempZvqPath(session);
+    if (zvqPath.empty()) return false;
+    if (!setEnvironmentVariable("WNX_INFN", path) || !setEnvironmentVariable("WNX_ZVQOUTFN", zvqPath) ||
+        !setEnvironmentVariable("WNX_ERROUTFN", errorFilePath(session.names))) {
+        session.showError(msg::kCannotSetVariable);
+        return false;
+    }
+    if (!runConverterReporting(session, kBmpToZvq)) {
+        removeQuietly(zvqPath);
+        return false;
+    }
+    if (!loadZvqFile(session, zvqPath)) return false;
+    presetDisplayHeader(session);
+    readCalibration(session, calibrationFilePath(session.names));
+    return true;
+}
+
+}  // namespace
+
+bool loadZvqFile(Session& session, const std::string& zvqPath) {
+    bool ok = false;
+    try {
+        ok = loadZvqSteps(session, zvqPath);
+    } catch (...) {
+        // For example no memory for the pixel block.
+        session.showError(msg::kReadInputFile);
+    }
+    if (!ok) removeQuietly(zvqPath);
+    return ok;
+}
+
+void presetDisplayHeader(Session& session) {
+    BitmapInfoHeader& header = session.displayHeader;
+    header = BitmapInfoHeader{};
+    header.size = 40;
+    header.width = session.image.width;
+    header.height = session.image.height;
+    header.planes = 1;
+    header.bitCount = 32;
+    header.compression = 0;
+    header.imageSize = session.image.width * 4 * session.image.height;
+}
+
+bool openImage(Session& session, const std::string& path) {
+    // A failed open leaves the previous image's names with the previous image.
+    ImageNames previousNames = session.names;
+    bool ok = false;
+    try {
+        ok = openImageSteps(session, path);
+    } catch (...) {
+        session.showError(msg::kReadInputFile);
+    }
+    if (!ok) session.names = std::move(previousNames);
+    return ok;
+}
+
+}  // namespace quorvix

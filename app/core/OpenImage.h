@@ -1,0 +1,23 @@
+#pragma once
+// Opening a BMP image: bmp2zvq converts it into the temporary ZVQ file, which is read
+// into the image store and deleted; then the calibration beside the image is read.
+#include <string>
+
+#include "Session.h"
+
+namespace quorvix {
+
+// The whole open. On failure the message has been shown and the image store, the
+// per-image names and everything else keep the previous image.
+bool openImage(Session& session, const std::string& path);
+
+// Reads a ZVQ file into the image store and deletes it (the part of the open after the
+// converter). The header goes into locals first; the store changes only once the pixels
+// have been read, the file closed and deleted. On failure the message has been shown,
+// the store is untouched and the file is removed.
+bool loadZvqFile(Session& session, const std::string& zvqPath);
+
+// Presets the display bitmap's info header for the current image size.
+void presetDisplayHeader(Session& session);
+
+}  // namespace quorvix

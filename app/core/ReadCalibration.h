@@ -1,0 +1,24 @@
+#pragma once
+// The spectral calibration file SpecCal.txt beside an image: a first line of 2 to 5
+// comma-separated numbers c0, a1 ... a4 giving wavelength(X) = c0 + a1 X + ... + a4 X^4.
+#include <string>
+
+#include "Session.h"
+
+namespace quorvix {
+
+// The longest first line that is examined; a longer one ends the read silently
+// without a calibration, so that a huge file is never read in full.
+inline constexpr std::size_t kMaxCalibrationLineBytes = 64 * 1024;
+
+// Resets the calibration (and the X units to pixels), then reads the file. A missing
+// or empty file or a read failure gives no calibration silently; a malformed first line
+// shows one of the three format messages. On success the calibration is available,
+// the X units switch to wavelength and every column of the current image gets its
+// wavelength.
+void readCalibration(Session& session, const std::string& path);
+
+// The polynomial at column x, evaluated in double precision and stored as float32.
+float calibratedWavelength(const Calibration& calibration, int x);
+
+}  // namespace quorvix

@@ -1,0 +1,108 @@
+// Starting converters: lookup, inherited environment, exit codes and failed runs.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "ConverterRunner.h"
+#include "CoreTestFixture.h"
+#include "Environment.h"
+#include "ErrorMessageTable.h"
+#include "Messages.h"
+
+namespace quorvix::testing {
+namespace {
+
+class ConverterRunnerTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        bin = dir.path() / "fake bin";
+        fs::create_directory(bin);
+        const char* path = std::getenv("PATH");
+        ::setenv("PATH", (bin.string() + ":" + (path ? path : "/usr/bin:/bin")).c_str(), 1);
+    }
+    // A shell-script converter on PATH.
+    void script(const std::string& name, const std::string& body, mode_t mode = 0755) {
+        const fs::path p = bin / name;
+        convtest::writeText(p.string(), "#!/bin/sh\n" + body + "\n");
+        ::chmod(p.c_str(), mode);
+    }
+    fs::path bin;
+};
+
+TEST_F(ConverterRunnerTest, ExitCodesInTableRangePassThrough) {
+    for (int code : {0, 1, 7, 28, 50}) {
+        script("qvx-exit", "exit " + std::to_string(code));
+        EXPECT_EQ(runConverter(*session, "qvx-exit"), code);
+    }
+    EXPECT_TRUE(messages().empty());
+
+    script("qvx-exit", "exit 20");
+    EXPECT_FALSE(runConverterReporting(*session, "qvx-exit"));
+    EXPECT_EQ(messages(), std::vector<std::string>{"Error - when opening BMP input file"});
+    sink.messages.clear();
+    script("qvx-exit", "exit 0");
+    EXPECT_TRUE(runConverterReporting(*session, "qvx-exit"));
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(ConverterRunnerTest, FailedRunsNameTheConverter) {
+    script("qvx-code", "exit 51");
+    script("qvx-signal", "kill -KILL $$");
+    script("qvx-noexec", "exit 0", 0644);
+    struct Case {
+        const char* name;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"qvx-missing", "Error - cannot run converter qvx-missing"},
+        {"qvx-noexec", "Error - cannot run converter qvx-noexec"},
+        {"qvx-code", "Error - converter qvx-code returned the unknown exit code 51"},
+        {"qvx-signal", "Error - converter qvx-signal ended abnormally"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink.messages.clear();
+        EXPECT_EQ(runConverter(*session, c.name), kConverterRunFailed);
+        EXPECT_EQ(messages(), std::vector<std::string>{c.message});
+        // The caller adds nothing: one message per failed run.
+        sink.messages.clear();
+        EXPECT_FALSE(runConverterReporting(*session, c.name));
+        EXPECT_EQ(messages().size(), 1u);
+    }
+}
+
+TEST_F(ConverterRunnerTest, ChildInheritsVariablesSetBeforeTheRun) {
+    const std::string out = (dir.path() / "seen.txt").string();
+    script("qvx-echo", "printf '%s|%s' \"$WNX_INFN\" \"$WNX_OUTFN\" > \"$QVX_OUT\"");
+    ASSERT_TRUE(setEnvironmentVariable("QVX_OUT", out));
+    ASSERT_TRUE(setEnvironmentVariable("WNX_INFN", "/a folder/with spaces/x.bmp"));
+    ASSERT_TRUE(setEnvironmentVariable("WNX_OUTFN", "second"));
+    ASSERT_EQ(runConverter(*session, "qvx-echo"), 0);
+    EXPECT_EQ(convtest::readText(out), "/a folder/with spaces/x.bmp|second");
+    ::unsetenv("QVX_OUT");
+}
+
+TEST_F(ConverterRunnerTest, OwnFolderComesBeforePath) {
+    // The test executable lives beside the built converters.
+    const std::string own = convtest::binaryPath("bmp2zvq");
+    if (!fs::exists(own)) GTEST_SKIP() << "bmp2zvq not built";
+    script("bmp2zvq", "exit 9");
+    EXPECT_EQ(findConverter("bmp2zvq"), own);
+    EXPECT_EQ(findConverter("qvx-none"), std::nullopt);
+}
+
+TEST(Environment, ReadAndSet) {
+    ASSERT_TRUE(setEnvironmentVariable("QVX_TEST_VAR", std::string(300, 'v')));
+    EXPECT_EQ(readEnvironmentVariable("QVX_TEST_VAR"), std::string(255, 'v'));
+    ASSERT_TRUE(setEnvironmentVariable("QVX_TEST_VAR", ""));
+    EXPECT_EQ(readEnvironmentVariable("QVX_TEST_VAR"), "");
+    ::unsetenv("QVX_TEST_VAR");
+    EXPECT_EQ(readEnvironmentVariable("QVX_TEST_VAR"), "");
+    EXPECT_FALSE(setEnvironmentVariable("QVX=BAD", "x"));
+    EXPECT_FALSE(setEnvironmentVariable("", "x"));
+    EXPECT_FALSE(setEnvironmentVariable("QVX_TEST_VAR", std::string("a\0b", 3)));
+}
+
+}  // namespace
+}  // namespace quorvix::testing

@@ -1,0 +1,115 @@
+// Reading the temporary ZVQ file into the image store, with hand-made files for the
+// cases no converter produces: float data, damaged headers, short pixel blocks.
+#include <gtest/gtest.h>
+
+#include "CoreTestFixture.h"
+#include "Messages.h"
+#include "OpenImage.h"
+#include "TestImages.h"
+#include "ZvqHeader.h"
+
+namespace quorvix::testing {
+namespace {
+
+class LoadZvqTest : public CoreTest {
+protected:
+    std::string zvq() const { return (tmp / "Tmp.zvq").string(); }
+    // A previous image that every failure must leave exactly as it was.
+    void loadPrevious() {
+        loadIntImage(*session, 3, 2, [](int x, int y) { return x * 10 + y; }, 16);
+        session->image.headerMagic = "ZVQ V000";
+    }
+    void expectPreviousIntact() {
+        const ImageStore& img = session->image;
+        EXPECT_EQ(img.width, 3);
+        EXPECT_EQ(img.height, 2);
+        EXPECT_EQ(img.dataType, 16);
+        EXPECT_FALSE(img.isFloat);
+        EXPECT_EQ(img.intMin, 11);
+        EXPECT_EQ(img.intMax, 32);
+        EXPECT_EQ(img.intPixels, (std::vector<std::int32_t>{11, 21, 31, 12, 22, 32}));
+    }
+};
+
+TEST_F(LoadZvqTest, BothHeaderSpellingsLoad) {
+    const std::vector<float> pixels{-0.5f, 1.0f, 2500.0f, 3.0f};
+    for (auto spelling : {zvq::HeaderSpelling::ConverterCR, zvq::HeaderSpelling::ProgramCRCRLF}) {
+        convtest::writeBytes(zvq(), convtest::makeZvqFloat(
+                                        zvq::formatHeader(spelling, "-32", "2", "2", "-0.5", "2.5E+03"), pixels));
+        ASSERT_TRUE(loadZvqFile(*session, zvq()));
+        EXPECT_TRUE(messages().empty());
+        EXPECT_FALSE(fs::exists(zvq()));
+        const ImageStore& img = session->image;
+        EXPECT_TRUE(img.isFloat);
+        EXPECT_EQ(img.dataType, -32);
+        EXPECT_EQ(img.width, 2);
+        EXPECT_EQ(img.floatMin, -0.5f);
+        EXPECT_EQ(img.floatMax, 2500.0f);
+        EXPECT_EQ(img.floatPixels, pixels);
+        EXPECT_EQ(img.headerMagic, "ZVQ V000");
+        EXPECT_TRUE(img.minMaxDiffer);
+        EXPECT_TRUE(session->roiImage.minMaxDiffer);
+    }
+}
+
+TEST_F(LoadZvqTest, EqualExtremesClearBothFlags) {
+    session->roiImage.minMaxDiffer = true;
+    convtest::writeBytes(zvq(), convtest::makeZvq(zvq::formatHeader(zvq::HeaderSpelling::ConverterCR, "8", "2",
+                                                                    "1", "7", "7"),
+                                                  {7, 7}));
+    ASSERT_TRUE(loadZvqFile(*session, zvq()));
+    EXPECT_FALSE(session->image.minMaxDiffer);
+    EXPECT_FALSE(session->roiImage.minMaxDiffer);
+}
+
+TEST_F(LoadZvqTest, FailuresKeepThePreviousImageAndRemoveTheFile) {
+    const auto header = [](const char* type, const char* w, const char* h) {
+        return zvq::formatHeader(zvq::HeaderSpelling::ConverterCR, type, w, h, "0", "9");
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;  // empty: no file at all
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {"missing file", {}, msg::kReadInputFile},
+        {"short pixel block", convtest::makeZvq(header("8", "2", "2"), {1, 2, 3}), msg::kReadTempZvq},
+        {"header only", convtest::makeZvq(header("8", "2", "2"), {}), msg::kReadTempZvq},
+        {"text in a number", convtest::makeZvq(header("8", "two", "2"), {1, 2, 3, 4}), msg::kReadInputFile},
+        {"truncated header", {'Z', 'V', 'Q', ' ', 'V', '0', '0', '0', '\r', ' ', '8', '\r'}, msg::kReadInputFile},
+        {"zero width", convtest::makeZvq(header("8", "0", "2"), {}), msg::kReadInputFile},
+        {"type beyond 16 bits", convtest::makeZvq(header("40000", "1", "1"), {1}), msg::kReadInputFile},
+        {"too wide", convtest::makeZvq(header("8", "6145", "1"), std::vector<std::int32_t>(6145, 1)),
+         msg::kImageTooLarge},
+        {"too high", convtest::makeZvq(header("8", "1", "4097"), std::vector<std::int32_t>(4097, 1)),
+         msg::kImageTooLarge},
+        {"huge size in header only", convtest::makeZvq(header("8", "2000000000", "2000000000"), {1}),
+         msg::kImageTooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        loadPrevious();
+        sink.messages.clear();
+        fs::remove(zvq());
+        if (!c.bytes.empty()) convtest::writeBytes(zvq(), c.bytes);
+        EXPECT_FALSE(loadZvqFile(*session, zvq()));
+        EXPECT_EQ(messages(), std::vector<std::string>{std::string(c.message)});
+        EXPECT_FALSE(fs::exists(zvq()));
+        expectPreviousIntact();
+    }
+}
+
+TEST_F(LoadZvqTest, LargestImageFits) {
+    std::vector<std::int32_t> pixels(static_cast<std::size_t>(kMaxImageWidth) * kMaxImageHeight);
+    pixels.front() = -3;
+    pixels.back() = 70000;
+    convtest::writeBytes(zvq(), convtest::makeZvq(zvq::formatHeader(zvq::HeaderSpelling::ConverterCR, "32",
+                                                                    "6144", "4096", "-3", "70000"),
+                                                  pixels));
+    ASSERT_TRUE(loadZvqFile(*session, zvq()));
+    EXPECT_EQ(session->image.intPixels.size(), pixels.size());
+    EXPECT_EQ(session->image.intPixels.back(), 70000);
+}
+
+}  // namespace
+}  // namespace quorvix::testing
