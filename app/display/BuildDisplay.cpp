@@ -1,0 +1,35 @@
+#include "BuildDisplay.h"
+
+#include <algorithm>
+
+#include "DisplayBitmap.h"
+#include "GreyMapping.h"
+
+namespace quorvix {
+
+void prepareDisplayBuffer(Session& session) { session.display.buffer.resize(4 * session.image.pixelCount()); }
+
+void mapToGrey(Session& session) {
+    prepareDisplayBuffer(session);
+    const ImageStore& img = session.image;
+    const DisplayThresholds& t = session.display.thresholds;
+    const std::size_t n = img.pixelCount();
+    if (img.isFloat) {
+        std::span<const float> pixels(img.floatPixels.data(), std::min(n, img.floatPixels.size()));
+        quorvix::mapToGrey(pixels, t.lowerFloat, t.upperFloat, img.floatMax - img.floatMin, session.display.buffer);
+    } else {
+        std::span<const std::int32_t> pixels(img.intPixels.data(), std::min(n, img.intPixels.size()));
+        quorvix::mapToGrey(pixels, t.lowerInt, t.upperInt, std::int64_t{img.intMax} - img.intMin,
+                           session.display.buffer);
+    }
+}
+
+void invertGrey(Session& session) { quorvix::invertGrey(session.display.buffer); }
+
+bool buildDisplayBuffer(Session& session) {
+    mapToGrey(session);
+    if (displayInversionInEffect(session)) invertGrey(session);
+    return writeDisplayBitmap(session);
+}
+
+}  // namespace quorvix

@@ -1,0 +1,138 @@
+#include "DisplayBitmap.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "Messages.h"
+
+namespace quorvix {
+namespace {
+
+// Splits a non-negative field into its four bytes by dividing by 1, 256, 65536 and
+// 16777216, keeping the integer part modulo 256.
+void putFieldBytes(std::uint8_t* out, std::int64_t value) {
+    std::int64_t divisor = 1;
+    for (int k = 0; k < 4; ++k, divisor *= 256) out[k] = static_cast<std::uint8_t>((value / divisor) % 256);
+}
+
+void putLittleEndian32(std::uint8_t* out, std::int32_t value) {
+    const auto bits = static_cast<std::uint32_t>(value);
+    for (int k = 0; k < 4; ++k) out[k] = static_cast<std::uint8_t>(bits >> (8 * k));
+}
+
+void putLittleEndian16(std::uint8_t* out, std::int16_t value) {
+    const auto bits = static_cast<std::uint16_t>(value);
+    out[0] = static_cast<std::uint8_t>(bits);
+    out[1] = static_cast<std::uint8_t>(bits >> 8);
+}
+
+// Writes all of data, retrying after interruptions and partial writes.
+bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
+    while (size > 0) {
+        const ssize_t done = ::write(fd, data, size);
+        if (done < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (done == 0) return false;
+        data += done;
+        size -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+// Closes fd and reports a failed close. Returns whether the close succeeded.
+bool closeFile(Session& session, int fd) {
+    if (::close(fd) != 0) {
+        session.showError(display_messages::kBitmapClose);
+        return false;
+    }
+    return true;
+}
+
+// Writes after the headers: position at the pixel offset, then the pixel bytes.
+bool writePixels(int fd, const BitmapInfoHeader& header, std::span<const std::uint8_t> pixels) {
+    if (header.width < 0 || header.height < 0) return false;
+    const std::size_t size = static_cast<std::size_t>(header.width) * 4u * static_cast<std::size_t>(header.height);
+    if (size > pixels.size()) return false;  // never read past the buffer
+    if (::lseek(fd, static_cast<off_t>(kBitmapPixelOffset), SEEK_SET) != static_cast<off_t>(kBitmapPixelOffset))
+        return false;
+    return writeAll(fd, pixels.data(), size);
+}
+
+}  // namespace
+
+BitmapInfoHeader bitmapInfoHeaderFor(std::int32_t width, std::int32_t height) {
+    BitmapInfoHeader h;
+    h.width = width;
+    h.height = height;
+    h.imageSize = static_cast<std::int32_t>(std::int64_t{width} * 4 * height);
+    return h;
+}
+
+std::array<std::uint8_t, kBitmapFileHeaderSize> bitmapFileHeaderBytes(const BitmapInfoHeader& header) {
+    std::array<std::uint8_t, kBitmapFileHeaderSize> bytes{};
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    putFieldBytes(&bytes[2], std::int64_t{header.imageSize} + static_cast<std::int64_t>(kBitmapPixelOffset));
+    putFieldBytes(&bytes[6], 0);
+    putFieldBytes(&bytes[10], static_cast<std::int64_t>(kBitmapPixelOffset));
+    return bytes;
+}
+
+std::array<std::uint8_t, kBitmapInfoHeaderSize> bitmapInfoHeaderBytes(const BitmapInfoHeader& h) {
+    std::array<std::uint8_t, kBitmapInfoHeaderSize> bytes{};
+    putLittleEndian32(&bytes[0], h.size);
+    putLittleEndian32(&bytes[4], h.width);
+    putLittleEndian32(&bytes[8], h.height);
+    putLittleEndian16(&bytes[12], h.planes);
+    putLittleEndian16(&bytes[14], h.bitCount);
+    putLittleEndian32(&bytes[16], h.compression);
+    putLittleEndian32(&bytes[20], h.imageSize);
+    putLittleEndian32(&bytes[24], h.xPelsPerMeter);
+    putLittleEndian32(&bytes[28], h.yPelsPerMeter);
+    putLittleEndian32(&bytes[32], h.colorsUsed);
+    putLittleEndian32(&bytes[36], h.colorsImportant);
+    return bytes;
+}
+
+std::string displayBitmapPath(const Session& session) { return session.tempFolder + "/Pic.Bmp"; }
+
+bool writeBitmapFile(Session& session, const std::string& path, const BitmapInfoHeader& header,
+                     std::span<const std::uint8_t> pixels) {
+    // Replace rather than truncate: whatever sits at the path (an old picture, or a
+    // link someone planted) is removed, and the new file is created exclusively
+    // without following links, so the write can never land in another file.
+    ::unlink(path.c_str());
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        session.showError(display_messages::kBitmapOpen);
+        return false;
+    }
+
+    const auto fileHeader = bitmapFileHeaderBytes(header);
+    if (!writeAll(fd, fileHeader.data(), fileHeader.size())) {
+        session.showError(display_messages::kBitmapFileHeader);
+        closeFile(session, fd);
+        return false;
+    }
+    const auto infoHeader = bitmapInfoHeaderBytes(header);
+    if (!writeAll(fd, infoHeader.data(), infoHeader.size())) {
+        session.showError(display_messages::kBitmapInfoHeader);
+        closeFile(session, fd);
+        return false;
+    }
+    if (!writePixels(fd, header, pixels)) {
+        session.showError(display_messages::kBitmapImage);
+        closeFile(session, fd);
+        return false;
+    }
+    return closeFile(session, fd);
+}
+
+bool writeDisplayBitmap(Session& session) {
+    return writeBitmapFile(session, displayBitmapPath(session), session.displayHeader, session.display.buffer);
+}
+
+}  // namespace quorvix

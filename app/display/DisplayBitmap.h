@@ -1,0 +1,41 @@
+#pragma once
+// The temporary display bitmap: a 32-bit bottom-up BMP file written from a display
+// buffer, which the view loads as its picture.
+#include <array>
+#include <cstdint>
+#include <span>
+#include <string>
+
+#include "Session.h"
+
+namespace quorvix {
+
+inline constexpr std::size_t kBitmapFileHeaderSize = 14;
+inline constexpr std::size_t kBitmapInfoHeaderSize = 40;
+inline constexpr std::size_t kBitmapPixelOffset = kBitmapFileHeaderSize + kBitmapInfoHeaderSize;
+
+// Info header of a width x height picture: positive height (rows bottom-up), 32 bits
+// per pixel, no compression, image size width * 4 * height.
+BitmapInfoHeader bitmapInfoHeaderFor(std::int32_t width, std::int32_t height);
+
+// The 14-byte file header: "BM", file size (image size + 54), two reserved zero
+// fields, pixel offset 54. Each field is split into bytes by dividing by 1, 256,
+// 65536 and 16777216 and keeping the integer part modulo 256.
+std::array<std::uint8_t, kBitmapFileHeaderSize> bitmapFileHeaderBytes(const BitmapInfoHeader& header);
+std::array<std::uint8_t, kBitmapInfoHeaderSize> bitmapInfoHeaderBytes(const BitmapInfoHeader& header);
+
+// TempFolder + "/Pic.Bmp".
+std::string displayBitmapPath(const Session& session);
+
+// Creates or replaces the file at path (never following a link planted there) and
+// writes the file header, the info header and width * 4 * height bytes of pixels.
+// Each failure shows its message; the file is closed on every path, and a failed
+// close adds its own message. Returns true when everything was written and closed.
+bool writeBitmapFile(Session& session, const std::string& path, const BitmapInfoHeader& header,
+                     std::span<const std::uint8_t> pixels);
+
+// Writes the main view's display buffer with session.displayHeader to the display
+// bitmap path.
+bool writeDisplayBitmap(Session& session);
+
+}  // namespace quorvix

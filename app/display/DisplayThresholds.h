@@ -1,0 +1,49 @@
+#pragma once
+// The main view's display thresholds: the 4096-bin intensity histogram and the
+// conversions between per-cent values (the share of pixels below the lower or above
+// the upper threshold) and absolute data values.
+#include <cstdint>
+#include <span>
+
+#include "Session.h"
+
+namespace quorvix {
+
+inline constexpr int kIntensityBins = 4096;
+
+// Fills session.display.intensityHistogram from the image store.
+void buildHistogram(Session& session);
+
+// Sets the texts and effective thresholds from two per-cent values and the on flags
+// (a threshold that is off takes the data minimum or maximum). Builds the histogram
+// first. The per-cent fields of the record are left as they are.
+void perCentToAbsolute(Session& session, float lowerPerCent, float upperPerCent);
+
+// Sets lowerPerCentText and upperPerCentText from the effective thresholds. Builds the
+// histogram first. The float per-cent fields are left as they are.
+void absoluteToPerCent(Session& session);
+
+// --- Pieces shared with the ROI view's thresholds (256 bins) ---
+
+// Pixel count a per-cent walk aims at: nearest(nearest(total * perCent) / 100), the
+// product in single precision, halves to even.
+double perCentTargetCount(std::int64_t total, float perCent);
+
+struct ThresholdBins {
+    int lower = 0;
+    int upper = 0;
+};
+
+// The two trapezoidal walks over a histogram of N bins: upward from bin 0 until the
+// running count reaches the lower target, downward from bin N - 1 until it reaches
+// the upper target. Walks that meet or cross give bins 0 and N - 1.
+ThresholdBins perCentBins(std::span<const std::int32_t> counts, std::int64_t total, float lowerPerCent,
+                          float upperPerCent);
+
+// Threshold value of a bin: nearest(range * bin / lastBin + minimum) in double precision
+// for integer data (limited to the 32-bit range), minimum + range * bin / lastBin in
+// single precision for float data.
+std::int32_t intThresholdOfBin(std::int64_t range, int bin, int lastBin, std::int32_t minimum);
+float floatThresholdOfBin(float range, int bin, int lastBin, float minimum);
+
+}  // namespace quorvix

@@ -1,0 +1,221 @@
+// The display bitmap file, the display rebuild and its failure messages.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include "BuildDisplay.h"
+#include "DisplayBitmap.h"
+#include "Messages.h"
+#include "TestImages.h"
+
+namespace quorvix {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+std::size_t openFileCount() {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}));
+}
+
+class DisplayBitmapTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern = std::string(base && *base ? base : "/tmp") + "/display-test-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        session = testing::makeSession(sink);
+        session->tempFolder = folder.string();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+
+    // An integer image whose pixel (x, y) holds (x + 3 y) mod 256, with its header and
+    // its grey levels in the display buffer.
+    void loadPicture(int width, int height) {
+        testing::loadIntImage(*session, width, height, [](int x, int y) { return (x + 3 * y) % 256; });
+        session->displayHeader = bitmapInfoHeaderFor(width, height);
+        mapToGrey(*session);
+    }
+
+    fs::path picture() const { return folder / "Pic.Bmp"; }
+
+    fs::path folder;
+    RecordingErrorSink sink;
+    std::unique_ptr<Session> session;
+};
+
+TEST_F(DisplayBitmapTest, WritesAThirtyTwoBitBottomUpBitmapOfTheDisplayBuffer) {
+    loadPicture(1024, 1016);
+    ASSERT_TRUE(buildDisplayBuffer(*session));
+    EXPECT_TRUE(sink.messages.empty());
+    EXPECT_EQ(session->display.buffer.size(), 4u * 1024u * 1016u);
+
+    const auto bytes = readFile(picture());
+    ASSERT_EQ(bytes.size(), 4161590u);
+    const std::vector<std::uint8_t> fileHeader{'B', 'M', 0x36, 0x80, 0x3F, 0x00, 0, 0, 0, 0, 54, 0, 0, 0};
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 14), fileHeader);
+    EXPECT_EQ(le32(bytes, 14), 40u);
+    EXPECT_EQ(le32(bytes, 18), 1024u);
+    EXPECT_EQ(le32(bytes, 22), 1016u);  // positive: rows bottom-up
+    EXPECT_EQ(bytes[26] | (bytes[27] << 8), 1);
+    EXPECT_EQ(bytes[28] | (bytes[29] << 8), 32);
+    EXPECT_EQ(le32(bytes, 30), 0u);
+    EXPECT_EQ(le32(bytes, 34), 4161536u);
+    for (std::size_t at = 38; at < 54; ++at) EXPECT_EQ(bytes[at], 0) << at;
+
+    // First stored pixel: X = 1, Y = 1 (the bottom-left); then along the bottom row; the
+    // second row (Y = 2) starts 1024 pixels on. Each pixel is g, g, g, 0.
+    struct Pixel {
+        int x, y;
+    };
+    for (const Pixel p : {Pixel{1, 1}, Pixel{2, 1}, Pixel{1024, 1}, Pixel{1, 2}, Pixel{1024, 1016}}) {
+        const std::size_t at = 54 + 4 * (static_cast<std::size_t>(p.y - 1) * 1024 + static_cast<std::size_t>(p.x - 1));
+        const int grey = (p.x + 3 * p.y) % 256;
+        EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + static_cast<long>(at), bytes.begin() + static_cast<long>(at) + 4),
+                  (std::vector<std::uint8_t>{static_cast<std::uint8_t>(grey), static_cast<std::uint8_t>(grey),
+                                             static_cast<std::uint8_t>(grey), 0}))
+            << p.x << ", " << p.y;
+    }
+}
+
+TEST_F(DisplayBitmapTest, InversionIsInEffectWhenExactlyOneInvertIsOn) {
+    testing::loadIntImage(*session, 256, 1, [](int x, int) { return x - 1; });
+    session->displayHeader = bitmapInfoHeaderFor(256, 1);
+    struct Case {
+        bool displayInverted, intensityInverted, inEffect;
+    };
+    for (const Case c : {Case{false, false, false}, Case{true, false, true}, Case{false, true, true},
+                         Case{true, true, false}}) {
+        session->display.displayInverted = c.displayInverted;
+        session->analysis.intensityInverted = c.intensityInverted;
+        EXPECT_EQ(displayInversionInEffect(*session), c.inEffect);
+        ASSERT_TRUE(buildDisplayBuffer(*session));
+        const auto bytes = readFile(picture());
+        ASSERT_EQ(bytes.size(), 54u + 4u * 256u);
+        const int black = c.inEffect ? 255 : 0;
+        for (std::size_t k = 0; k < 3; ++k) {
+            EXPECT_EQ(bytes[54 + k], black) << "value 0";
+            EXPECT_EQ(bytes[54 + 4 * 255 + k], 255 - black) << "value 255";
+            EXPECT_EQ(bytes[54 + 4 * 100 + k], c.inEffect ? 155 : 100) << "value 100";
+        }
+        EXPECT_EQ(bytes[54 + 3], 0);
+    }
+}
+
+TEST_F(DisplayBitmapTest, DisplayBufferFollowsTheImageSize) {
+    loadPicture(40, 30);
+    ASSERT_TRUE(buildDisplayBuffer(*session));
+    EXPECT_EQ(session->display.buffer.size(), 4800u);
+    loadPicture(5, 2);
+    ASSERT_TRUE(buildDisplayBuffer(*session));
+    EXPECT_EQ(session->display.buffer.size(), 40u);
+    EXPECT_EQ(readFile(picture()).size(), 94u);
+}
+
+TEST_F(DisplayBitmapTest, ReplacesLinksPlantedAtThePathWithoutWritingThroughThem) {
+    loadPicture(4, 4);
+    const fs::path victim = folder / "victim.txt";
+    for (const bool symbolic : {true, false}) {
+        SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+        { std::ofstream(victim, std::ios::binary) << "keep me"; }
+        fs::remove(picture());
+        if (symbolic)
+            fs::create_symlink(victim, picture());
+        else
+            fs::create_hard_link(victim, picture());
+        ASSERT_TRUE(writeDisplayBitmap(*session));
+        EXPECT_TRUE(sink.messages.empty());
+        EXPECT_FALSE(fs::is_symlink(picture()));
+        EXPECT_EQ(fs::file_size(picture()), 54u + 64u);
+        const auto kept = readFile(victim);
+        EXPECT_EQ(std::string(kept.begin(), kept.end()), "keep me");
+    }
+}
+
+TEST_F(DisplayBitmapTest, OpenFailureShowsItsMessage) {
+    loadPicture(4, 4);
+    session->tempFolder = (folder / "missing").string();  // no such folder
+    const std::size_t filesBefore = openFileCount();
+    EXPECT_FALSE(writeDisplayBitmap(*session));
+    EXPECT_EQ(sink.messages, std::vector<std::string>{std::string(display_messages::kBitmapOpen)});
+    EXPECT_EQ(openFileCount(), filesBefore);
+
+    sink.messages.clear();
+    session->tempFolder = folder.string();
+    fs::create_directory(picture());  // the path is taken by a folder
+    EXPECT_FALSE(writeDisplayBitmap(*session));
+    EXPECT_EQ(sink.messages, std::vector<std::string>{std::string(display_messages::kBitmapOpen)});
+}
+
+// Limits the size of files this process may write, and ignores the signal that
+// exceeding it would raise, for the lifetime of the object.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = saved_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit saved_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+TEST_F(DisplayBitmapTest, WriteFailuresShowTheirMessageAndCloseTheFile) {
+    loadPicture(8, 8);
+    struct Case {
+        rlim_t limit;
+        std::string_view message;
+    };
+    for (const Case c : {Case{10, display_messages::kBitmapFileHeader}, Case{30, display_messages::kBitmapInfoHeader},
+                         Case{100, display_messages::kBitmapImage}}) {
+        SCOPED_TRACE(c.message);
+        sink.messages.clear();
+        const std::size_t filesBefore = openFileCount();
+        bool written = true;
+        {
+            FileSizeLimit limit(c.limit);
+            written = writeDisplayBitmap(*session);
+        }
+        EXPECT_FALSE(written);
+        EXPECT_EQ(sink.messages, std::vector<std::string>{std::string(c.message)});
+        EXPECT_EQ(openFileCount(), filesBefore);
+    }
+}
+
+TEST_F(DisplayBitmapTest, HeaderLargerThanTheBufferIsRefusedWithoutReadingPastIt) {
+    loadPicture(8, 8);
+    session->displayHeader = bitmapInfoHeaderFor(16, 16);
+    EXPECT_FALSE(writeDisplayBitmap(*session));
+    EXPECT_EQ(sink.messages, std::vector<std::string>{std::string(display_messages::kBitmapImage)});
+}
+
+}  // namespace
+}  // namespace quorvix

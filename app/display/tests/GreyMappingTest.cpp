@@ -1,0 +1,149 @@
+// Grey mapping of values between display thresholds, and the grey inversion.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+#include "BuildDisplay.h"
+#include "GreyMapping.h"
+#include "NumberFormat.h"
+#include "TestImages.h"
+
+namespace quorvix {
+namespace {
+
+std::vector<std::uint8_t> mapInts(const std::vector<std::int32_t>& values, std::int32_t lower, std::int32_t upper,
+                                  std::int64_t fallbackScale) {
+    std::vector<std::uint8_t> out(4 * values.size(), 0);
+    mapToGrey(values, lower, upper, fallbackScale, out);
+    return out;
+}
+
+std::vector<std::uint8_t> mapFloats(const std::vector<float>& values, float lower, float upper, float fallbackScale) {
+    std::vector<std::uint8_t> out(4 * values.size(), 0);
+    mapToGrey(values, lower, upper, fallbackScale, out);
+    return out;
+}
+
+// Every pixel must be g, g, g, 0.
+void expectPixel(const std::vector<std::uint8_t>& out, std::size_t i, int grey) {
+    EXPECT_EQ(out[4 * i], grey) << "pixel " << i;
+    EXPECT_EQ(out[4 * i + 1], grey) << "pixel " << i;
+    EXPECT_EQ(out[4 * i + 2], grey) << "pixel " << i;
+    EXPECT_EQ(out[4 * i + 3], 0) << "pixel " << i;
+}
+
+TEST(NearestEvenSmall, MatchesHalfEvenRounding) {
+    for (double x : {0.5, 1.5, 2.5, 127.5, 128.5, 4094.5, 4095.5, -0.5, -1.5, -2.5, 0.49999999999999994,
+                     2.5000000000000004, 1e12 + 0.5, 1e12 + 1.5, 3.0, -7.25})
+        EXPECT_EQ(nearestEvenSmall(x), roundHalfEven(x)) << x;
+    for (float x : {0.5f, 1.5f, 2.5f, 188.5f, 239.5f, 4092.5f, 4095.5f, -2.5f, 0.49999997f, 2.5000002f})
+        EXPECT_EQ(nearestEvenSmall(x), static_cast<float>(roundHalfEven(x))) << x;
+}
+
+TEST(MapToGrey, Type8ImageWithThresholdsOffShowsEachValueAsItself) {
+    RecordingErrorSink sink;
+    auto session = testing::makeSession(sink);
+    testing::loadIntImage(*session, 16, 16, [](int x, int y) { return (y - 1) * 16 + (x - 1); });
+    mapToGrey(*session);
+    ASSERT_EQ(session->display.buffer.size(), 4u * 256u);
+    for (int v = 0; v < 256; ++v) expectPixel(session->display.buffer, static_cast<std::size_t>(v), v);
+}
+
+struct IntCase {
+    std::int32_t lower, upper;
+    std::int64_t fallbackScale;
+    std::int32_t value;
+    int grey;
+};
+
+TEST(MapToGrey, IntegerValuesRoundHalvesToEvenWithExactProducts) {
+    const IntCase cases[] = {
+        // scale 10: halves 25.5, 76.5, 127.5, 178.5, 229.5 go to the even neighbour
+        {0, 10, 255, -1, 0}, {0, 10, 255, 0, 0},    {0, 10, 255, 1, 26},   {0, 10, 255, 3, 76},
+        {0, 10, 255, 5, 128}, {0, 10, 255, 7, 178}, {0, 10, 255, 9, 230},  {0, 10, 255, 10, 255},
+        {0, 10, 255, 11, 255},
+        // thresholds inside the data: equal to lower is black, equal to upper white
+        {100, 200, 1000, 99, 0}, {100, 200, 1000, 100, 0}, {100, 200, 1000, 150, 128},
+        {100, 200, 1000, 200, 255}, {100, 200, 1000, 201, 255},
+        // (v - lower) * 255 far beyond 32 bits: 6e8 * 255 / 2e9 = 76.5, 2e8 * 255 / 2e9 = 25.5
+        {0, 2000000000, 2000000000, 600000000, 76}, {0, 2000000000, 2000000000, 200000000, 26},
+        {0, 2000000000, 2000000000, 1999999999, 255},
+        // a scale (4e9) that itself does not fit 32 bits
+        {-2000000000, 2000000000, 4000000000, 0, 128}, {-2000000000, 2000000000, 4000000000, -2000000000, 0},
+        {-2000000000, 2000000000, 4000000000, 2000000000, 255},
+        // lower equal to upper: the fallback scale applies, the value itself is black
+        {50, 50, 200, 50, 0}, {50, 50, 200, 49, 0}, {50, 50, 200, 51, 255},
+        // lower equal to upper on a flat image: scale 0, the fixed grey
+        {7, 7, 0, 7, kFlatGrey}, {7, 7, 0, 6, 0}, {7, 7, 0, 8, 255},
+    };
+    for (const IntCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "lower " << c.lower << " upper " << c.upper << " value " << c.value);
+        const auto out = mapInts({c.value}, c.lower, c.upper, c.fallbackScale);
+        expectPixel(out, 0, c.grey);
+        EXPECT_EQ(greyLevel(c.value, c.lower, c.upper, c.fallbackScale), c.grey);
+    }
+}
+
+struct FloatCase {
+    float lower, upper, fallbackScale, value;
+    int grey;
+};
+
+TEST(MapToGrey, FloatValuesAreMappedInSinglePrecision) {
+    const FloatCase cases[] = {
+        // single precision gives exactly 188.5 (-> 188) where double gives 188.50001 (-> 189)
+        {0.0f, 0x1.884b54p+0f, 1.0f, 0x1.21fd76p+0f, 188},
+        // single 239.5 (-> 240), double 239.499996 (-> 239)
+        {0.0f, 0x1.4acc66p+0f, 1.0f, 0x1.36b0eap+0f, 240},
+        {-1.0f, 1.0f, 2.0f, 0.0f, 128},  // 127.5
+        {-1.0f, 1.0f, 2.0f, -1.0f, 0},
+        {-1.0f, 1.0f, 2.0f, 1.0f, 255},
+        {-1.0f, 1.0f, 2.0f, -1.5f, 0},
+        {-1.0f, 1.0f, 2.0f, 1.5f, 255},
+        {0.25f, 0.25f, 0.0f, 0.25f, kFlatGrey},
+    };
+    for (const FloatCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "lower " << c.lower << " upper " << c.upper << " value " << c.value);
+        const auto out = mapFloats({c.value}, c.lower, c.upper, c.fallbackScale);
+        expectPixel(out, 0, c.grey);
+        EXPECT_EQ(greyLevel(c.value, c.lower, c.upper, c.fallbackScale), c.grey);
+    }
+}
+
+TEST(MapToGrey, FlatImagesShowOneFixedGrey) {
+    RecordingErrorSink sink;
+    auto session = testing::makeSession(sink);
+    testing::loadIntImage(*session, 3, 2, [](int, int) { return 42; });
+    mapToGrey(*session);
+    for (std::size_t i = 0; i < 6; ++i) expectPixel(session->display.buffer, i, kFlatGrey);
+
+    testing::loadFloatImage(*session, 2, 2, [](int, int) { return -3.5f; });
+    mapToGrey(*session);
+    ASSERT_EQ(session->display.buffer.size(), 16u);
+    for (std::size_t i = 0; i < 4; ++i) expectPixel(session->display.buffer, i, kFlatGrey);
+}
+
+TEST(MapToGrey, NonFiniteFloatsAndShortBuffersStayInBounds) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const auto out = mapFloats({nan, inf, -inf}, -1.0f, 1.0f, 2.0f);
+    expectPixel(out, 0, 0);
+    expectPixel(out, 1, 255);
+    expectPixel(out, 2, 0);
+
+    std::vector<std::uint8_t> shortOut(4, 9);  // room for one pixel only
+    const std::vector<std::int32_t> values{0, 255};
+    mapToGrey(values, 0, 255, 255, shortOut);
+    EXPECT_EQ(shortOut, (std::vector<std::uint8_t>{0, 0, 0, 0}));
+}
+
+TEST(InvertGrey, ReplacesEachGreyByItsComplementAndKeepsTheFourthByte) {
+    std::vector<std::uint8_t> buffer{0, 0, 0, 0, 255, 255, 255, 0, 10, 10, 10, 0, 1, 2, 3, 0};
+    invertGrey(buffer);
+    EXPECT_EQ(buffer, (std::vector<std::uint8_t>{255, 255, 255, 0, 0, 0, 0, 0, 245, 245, 245, 0, 254, 253, 252, 0}));
+}
+
+}  // namespace
+}  // namespace quorvix
