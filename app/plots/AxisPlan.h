@@ -1,0 +1,51 @@
+#pragma once
+// What a plot window computes before it draws: the horizontal axis (columns, rows,
+// wavelengths or histogram bins), the scaled integer value axis and the number
+// patterns of its tick labels and of the mouse readout.
+#include <cstdint>
+#include <string>
+
+#include "state/RoiImage.h"
+#include "Session.h"
+
+namespace quorvix {
+
+struct AxisPlan {
+    // Horizontal axis, in axis units (pixels or bins).
+    std::int32_t hStep = 2;
+    std::int32_t a0 = 0, a1 = 0;
+    std::int32_t hRange = 0;  // a1 - a0, never 0
+    // Spectrum only: ticks in nanometres.
+    bool wavelengthMode = false;
+    std::int32_t wlStep = 0, wlFirst = 0, wlLast = 0;
+    // Value axis: values are multiplied by scale to become integers. The scaled
+    // bounds are 64-bit because a sum projection of a 32-bit image exceeds 32 bits.
+    float scale = 1.0f;
+    std::int64_t vStep = 2;
+    std::int64_t vLow = 0, vHigh = 0;
+    std::int64_t vRange = 0;  // vHigh - vLow; never 0 (equal limits are widened)
+    std::string readoutFormat;
+    std::string tickFormat;
+};
+
+// The spectrum's plan over RoI 1's columns. Sets the X limits' displayLower and
+// displayUpper from the limits of the plotted scale. When the X units are wavelength
+// and the calibrated range is too narrow (or decreasing) the message is shown and the
+// plan stays in pixels; the X units setting is not changed.
+AxisPlan planSpectrumAxes(Session& session);
+
+// The profile's plan over RoI 1's rows, from the Y limits.
+AxisPlan planProfileAxes(Session& session);
+
+// The histogram's plan over bins 0 ... 255, with the value axis of the linear or
+// the logarithmic count scale (scale is that scale's own factor).
+AxisPlan planHistogramAxes(const RoiHistogram& histogram, bool linear);
+
+// The pixel plan of an axis over first ... last: ticks every niceStep of a fifth of
+// the span, or every 2 over a 20-unit axis when the span is short.
+void planPixelAxis(AxisPlan& plan, std::int32_t first, std::int32_t last);
+
+// The value axis from a projection's limits (writes displayLower/displayUpper).
+void planProjectionValueAxis(AxisPlan& plan, ProjectionLimits& limits);
+
+}  // namespace quorvix

@@ -1,0 +1,156 @@
+#include "HistogramPlot.h"
+
+#include <cmath>
+#include <string>
+
+#include "NumberFormat.h"
+#include "PlotDrawing.h"
+#include "PlotRounding.h"
+
+namespace quorvix {
+
+using plot_rounding::coordinate;
+using plot_rounding::nearest64;
+
+namespace {
+
+// The ROI image's range as the histogram bins it: lo, hi and range = hi - lo, or 255
+// when lo is not below hi.
+struct BinRange {
+    bool isFloat = false;
+    std::int64_t intLo = 0, intHi = 0, intRange = 255;
+    float floatLo = 0, floatHi = 0, floatRange = 255;
+
+    double lo() const { return isFloat ? floatLo : static_cast<double>(intLo); }
+    double hi() const { return isFloat ? floatHi : static_cast<double>(intHi); }
+
+    // Position in bins of an intensity value t (may lie outside 0 ... 255).
+    double binPosition(double t, std::int64_t tInt) const {
+        if (isFloat) {
+            const float p = (static_cast<float>(t) - floatLo) * 255.0f / floatRange;
+            return p;
+        }
+        return static_cast<double>((tInt - intLo) * 255) / static_cast<double>(intRange);
+    }
+};
+
+BinRange binRange(const Session& s) {
+    BinRange r;
+    r.isFloat = s.image.isFloat;
+    if (r.isFloat) {
+        r.floatLo = s.roiImage.floatMin;
+        r.floatHi = s.roiImage.floatMax;
+        r.floatRange = r.floatLo < r.floatHi ? r.floatHi - r.floatLo : 255.0f;
+    } else {
+        r.intLo = s.roiImage.intMin;
+        r.intHi = s.roiImage.intMax;
+        r.intRange = r.intLo < r.intHi ? r.intHi - r.intLo : 255;
+    }
+    return r;
+}
+
+struct Marker {
+    const char* prefix;
+    double value;        // the threshold as a real
+    std::int64_t whole;  // the threshold of an integer image
+};
+
+void thresholdMarkers(PlotBuilder& b, const Session& s, const BinRange& range, bool dataMarkers) {
+    const PlotGeometry& g = b.geometry();
+    Marker lower{}, upper{};
+    if (dataMarkers) {
+        const DataThresholds& t = s.analysis.dataThresholds;
+        lower = {"Data Lo ", s.image.isFloat ? t.lowerFloat : static_cast<double>(t.lowerInt), t.lowerInt};
+        upper = {"Data Hi ", s.image.isFloat ? t.upperFloat : static_cast<double>(t.upperInt), t.upperInt};
+    } else {
+        const DisplayThresholds& t = s.display.thresholds;
+        lower = {"Display Lo ", s.image.isFloat ? t.lowerFloat : static_cast<double>(t.lowerInt), t.lowerInt};
+        upper = {"Display Hi ", s.image.isFloat ? t.upperFloat : static_cast<double>(t.upperInt), t.upperInt};
+    }
+    const double bottom = g.T + g.H + g.tickLen;
+    const double top = g.T - g.tickLen;
+
+    const double pl = range.binPosition(lower.value, lower.whole);
+    const double xl = coordinate(pl / 255.0 * g.W + g.L - g.half);
+    b.markerLine({xl, bottom}, {xl, top});
+    b.centredText(xl, bottom, lower.prefix + formatPattern(lower.value, s.image.valueFormat));
+
+    const double pu = range.binPosition(upper.value, upper.whole);
+    const double xu = coordinate(pu / 255.0 * g.W + g.L + g.half);
+    b.markerLine({xu, bottom}, {xu, top});
+    std::string label = upper.prefix + formatPattern(upper.value, s.image.valueFormat);
+    const double height = b.measure(label).height;
+    b.centredText(xu, top - height, std::move(label));
+}
+
+std::vector<double> barLevels(const PlotGeometry& g, const AxisPlan& plan, const RoiHistogram& h, bool linear) {
+    std::vector<double> out;
+    out.reserve(h.counts.size());
+    for (std::size_t k = 0; k < h.counts.size(); ++k) {
+        const double scaled = linear ? static_cast<double>(plan.scale) * h.counts[k]
+                                     : static_cast<double>(plan.scale * h.logCounts[k]);
+        out.push_back(coordinate(verticalPosition(g, plan, scaled)));
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string histogramValueTitle(const RoiState& roi, bool linear) {
+    return std::string(linear ? "Number of Pixels (Lin Scale)" : "Number of Pixels (Log Scale)") + roiSuffix(roi);
+}
+
+PlotDrawing drawHistogram(const Session& session, const AxisPlan& plan, const PlotSurface& surface,
+                          const HistogramOptions& options) {
+    PlotDrawing out;
+    out.geometry = plotGeometry(surface.width, surface.height, plan.hRange, true);
+    const PlotGeometry& g = out.geometry;
+    PlotBuilder b(surface, g);
+    b.titleAndFrame(session.names.baseName + session.names.extension);
+
+    if (options.linear) {
+        for (std::int32_t k = 0; k <= 255; k += 50) {
+            const double x = coordinate(k / 255.0 * g.W + g.L);
+            if (g.L + 50 < x && x < g.L + g.W - 50) b.gridLine({x, g.T + g.H}, {x, g.T});
+        }
+    }
+
+    const BinRange range = binRange(session);
+    if (!session.roi.roi2.on) thresholdMarkers(b, session, range, options.dataMarkers);
+
+    const double below = g.T + g.H + 0.08 * g.surfaceHeight;
+    b.centredText(g.L - g.half, below, "Min " + formatPattern(range.lo(), session.image.valueFormat));
+    b.centredText(g.L + g.W, below, "Max " + formatPattern(range.hi(), session.image.valueFormat));
+    b.centredText(g.surfaceWidth / 2.0, below, "Intensity");
+
+    if (options.linear) b.valueTicks(plan);
+
+    const std::string title = histogramValueTitle(session.roi, options.linear);
+    b.text(g.L - b.measure(title).width / 3.0, g.vTitleY, title);
+
+    b.staircase(plan, 0, barLevels(g, plan, session.roiHistogram, options.linear));
+    out.items = b.take();
+    return out;
+}
+
+PlotReadout histogramReadout(const Session& session, const AxisPlan& plan, const PlotGeometry& geometry,
+                             double mouseX) {
+    const double xr = roundHalfEven(mouseX);
+    if (xr <= geometry.L || xr >= geometry.L + geometry.W) return {};
+    const std::int64_t k = nearest64((xr - geometry.L) / geometry.W * 255.0);
+    if (k < 0 || k > 255) return {};
+    const BinRange range = binRange(session);
+    double intensity = 0;
+    if (range.isFloat) {
+        const float product = range.floatRange * static_cast<float>(k);
+        intensity = static_cast<double>(range.floatLo + product / 255.0f);
+    } else {
+        intensity = static_cast<double>(range.intLo) + static_cast<double>(k * range.intRange) / 255.0;
+    }
+    PlotReadout out;
+    out.position = formatPattern(intensity, session.image.valueFormat);
+    out.value = formatPattern(session.roiHistogram.counts[static_cast<std::size_t>(k)], plan.readoutFormat);
+    return out;
+}
+
+}  // namespace quorvix

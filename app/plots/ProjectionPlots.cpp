@@ -1,0 +1,160 @@
+#include "ProjectionPlots.h"
+
+#include <cmath>
+
+#include "NumberFormat.h"
+#include "PlotDrawing.h"
+#include "PlotRounding.h"
+#include "Wavelengths.h"
+
+namespace quorvix {
+
+using plot_rounding::coordinate;
+using plot_rounding::nearest64;
+
+namespace {
+
+const char* valueTitle(const ProjectionLimits& limits) {
+    return limits.scaleIsMean ? "Mean Intensity" : "Sum Intensity";
+}
+
+// The projection value of element k as plotted (Mean or Sum scale).
+template <std::size_t N>
+double plottedValue(const Projection<N>& p, const ProjectionLimits& limits, std::int32_t k) {
+    const auto i = static_cast<std::size_t>(k);
+    return limits.scaleIsMean ? p.mean[i] : p.sum[i];
+}
+
+// Elements first ... last of the projection exist (indices 1 ... N).
+template <std::size_t N>
+bool validRange(std::int32_t first, std::int32_t last) {
+    return first >= 1 && first <= last && static_cast<std::size_t>(last) <= N;
+}
+
+void pixelTicks(PlotBuilder& b, const AxisPlan& plan) {
+    const PlotGeometry& g = b.geometry();
+    for (std::int32_t k = plan.a0; k <= plan.a1; ++k) {
+        if (k % plan.hStep != 0) continue;
+        const double x = coordinate(horizontalPosition(g, plan, k));
+        b.horizontalTick(x, formatPattern(k, "###0"), plan.hStep);
+    }
+}
+
+// Ticks at the wavelengths wlFirst, wlFirst + wlStep, ... wlLast, placed between the
+// two columns whose wavelengths enclose them. The column cursor only moves forward;
+// it stops at the last column of RoI 1 so that it never reads past the calibration.
+void wavelengthTicks(PlotBuilder& b, const AxisPlan& plan, const Calibration& cal, std::int32_t lastColumn) {
+    const PlotGeometry& g = b.geometry();
+    std::int32_t i = plan.a0 - 1;
+    for (std::int64_t lambda = plan.wlFirst; lambda <= plan.wlLast; lambda += plan.wlStep) {
+        do {
+            ++i;
+        } while (i < lastColumn && wavelengthOfColumn(cal, i) < lambda);
+        if (i > lastColumn || !(wavelengthOfColumn(cal, i) >= lambda)) return;
+        const double below = wavelengthOfColumn(cal, i - 1);
+        const double step = static_cast<double>(wavelengthOfColumn(cal, i)) - below;
+        const double u = step != 0.0 && std::isfinite(step) ? (static_cast<double>(lambda) - below) / step : 0.0;
+        const double x = coordinate((u + (i - 1) - plan.a0) / plan.hRange * g.W + g.L);
+        b.horizontalTick(x, formatPattern(static_cast<double>(lambda), "###0.0"), plan.hStep);
+    }
+}
+
+template <std::size_t N>
+std::vector<double> levels(const PlotGeometry& g, const AxisPlan& plan, const Projection<N>& p,
+                           const ProjectionLimits& limits, std::int32_t first, std::int32_t last) {
+    std::vector<double> out;
+    out.reserve(static_cast<std::size_t>(last - first + 1));
+    for (std::int32_t k = first; k <= last; ++k) {
+        double value = plottedValue(p, limits, k);
+        if (value < limits.displayLower) value = limits.displayLower;
+        if (value > limits.displayUpper) value = limits.displayUpper;
+        out.push_back(coordinate(verticalPosition(g, plan, static_cast<double>(plan.scale) * value)));
+    }
+    return out;
+}
+
+template <std::size_t N>
+PlotDrawing drawProjection(const Session& s, const AxisPlan& plan, const PlotSurface& surface,
+                           const Projection<N>& p, const ProjectionLimits& limits, std::int32_t first,
+                           std::int32_t last, bool wavelengthAxis) {
+    PlotDrawing out;
+    out.geometry = plotGeometry(surface.width, surface.height, plan.hRange, false);
+    PlotBuilder b(surface, out.geometry);
+    const PlotGeometry& g = out.geometry;
+    b.titleAndFrame(s.names.baseName + s.names.extension);
+
+    if (wavelengthAxis)
+        wavelengthTicks(b, plan, s.calibration, last);
+    else
+        pixelTicks(b, plan);
+    const std::string axisTitle = wavelengthAxis ? "Wavelength (nm)" : "Pixel";
+    b.text((g.surfaceWidth - b.measure(axisTitle).width) / 2.0, g.T + g.H + g.hTitleGap, axisTitle);
+
+    b.valueTicks(plan);
+    const std::string title = valueTitle(limits) + roiSuffix(s.roi);
+    b.text(g.L - b.measure(title).width / 2.0, g.vTitleY, title);
+
+    if (validRange<N>(first, last)) b.staircase(plan, first, levels(g, plan, p, limits, first, last));
+    out.items = b.take();
+    return out;
+}
+
+// Element k of the axis under the mouse at the (already rounded or floored) position x.
+std::int64_t elementAt(const AxisPlan& plan, const PlotGeometry& g, double x) {
+    return nearest64((x - g.L) / g.W * plan.hRange + plan.a0);
+}
+
+}  // namespace
+
+PlotDrawing drawSpectrum(const Session& session, const AxisPlan& plan, const PlotSurface& surface) {
+    const RoiRect& r = session.roi.roi1;
+    return drawProjection(session, plan, surface, session.analysis.xProjection, session.analysis.xLimits, r.minX,
+                          r.maxX, plan.wavelengthMode);
+}
+
+PlotDrawing drawProfile(const Session& session, const AxisPlan& plan, const PlotSurface& surface) {
+    const RoiRect& r = session.roi.roi1;
+    return drawProjection(session, plan, surface, session.analysis.yProjection, session.analysis.yLimits, r.minY,
+                          r.maxY, false);
+}
+
+PlotReadout spectrumReadout(const Session& session, const AxisPlan& plan, const PlotGeometry& geometry,
+                            double mouseX) {
+    const double x = std::floor(mouseX);
+    if (!(geometry.L < x && x < geometry.L + geometry.W)) return {};
+    const std::int64_t k = elementAt(plan, geometry, x);
+    const RoiRect& r = session.roi.roi1;
+    if (k < r.minX || k > r.maxX || !validRange<kMaxImageWidth>(r.minX, r.maxX)) return {};
+    const auto column = static_cast<std::int32_t>(k);
+    PlotReadout out;
+    out.position = plan.wavelengthMode ? formatPattern(wavelengthOfColumn(session.calibration, column), "###0.0")
+                                       : formatPattern(static_cast<double>(column), "###0");
+    out.value = formatPattern(plottedValue(session.analysis.xProjection, session.analysis.xLimits, column),
+                              plan.readoutFormat);
+    return out;
+}
+
+PlotReadout profileReadout(const Session& session, const AxisPlan& plan, const PlotGeometry& geometry,
+                           double mouseX) {
+    const double x = roundHalfEven(mouseX);
+    if (!(geometry.L < x && x < geometry.L + geometry.W)) return {};
+    const std::int64_t k = elementAt(plan, geometry, x);
+    const RoiRect& r = session.roi.roi1;
+    if (k < r.minY || k > r.maxY || !validRange<kMaxImageHeight>(r.minY, r.maxY)) return {};
+    const auto row = static_cast<std::int32_t>(k);
+    PlotReadout out;
+    out.position = formatPattern(static_cast<double>(row), "###0");
+    out.value = formatPattern(plottedValue(session.analysis.yProjection, session.analysis.yLimits, row),
+                              plan.readoutFormat);
+    return out;
+}
+
+std::string spectrumPositionCaption(const AxisPlan& plan) { return plan.wavelengthMode ? "Wavelength:" : "Pixel:"; }
+
+std::string spectrumValueCaption(const ProjectionLimits& limits) {
+    return limits.scaleIsMean ? "Mean Intensity:" : "Sum Intensity:";
+}
+
+std::string profileValueCaption(const ProjectionLimits& limits) { return valueTitle(limits); }
+
+}  // namespace quorvix

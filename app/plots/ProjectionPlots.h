@@ -1,0 +1,41 @@
+#pragma once
+// The spectrum (X projection) and profile (Y projection) plots as drawing items, and
+// the value readout under the mouse.
+#include <string>
+#include <vector>
+
+#include "AxisPlan.h"
+#include "PlotGeometry.h"
+#include "PlotPicture.h"
+#include "Session.h"
+
+namespace quorvix {
+
+struct PlotDrawing {
+    PlotGeometry geometry;  // kept by the window for the mouse readout
+    std::vector<PlotItem> items;
+};
+
+// The spectrum over RoI 1's columns with the plan of planSpectrumAxes.
+PlotDrawing drawSpectrum(const Session& session, const AxisPlan& plan, const PlotSurface& surface);
+// The profile over RoI 1's rows with the plan of planProfileAxes.
+PlotDrawing drawProfile(const Session& session, const AxisPlan& plan, const PlotSurface& surface);
+
+// Texts of the two readout labels; both empty when the labels are cleared.
+struct PlotReadout {
+    std::string position;  // column, row, wavelength or intensity
+    std::string value;     // projection value or count
+};
+
+// Readout at horizontal position mouseX (picture units) over the last screen drawing.
+PlotReadout spectrumReadout(const Session& session, const AxisPlan& plan, const PlotGeometry& geometry,
+                            double mouseX);
+PlotReadout profileReadout(const Session& session, const AxisPlan& plan, const PlotGeometry& geometry,
+                           double mouseX);
+
+// Captions of the plot windows that depend on the state.
+std::string spectrumPositionCaption(const AxisPlan& plan);       // "Wavelength:" or "Pixel:"
+std::string spectrumValueCaption(const ProjectionLimits& limits);  // "Mean Intensity:" or "Sum Intensity:"
+std::string profileValueCaption(const ProjectionLimits& limits);   // "Mean Intensity" or "Sum Intensity"
+
+}  // namespace quorvix

@@ -1,0 +1,103 @@
+#include "ValuesCsv.h"
+
+#include <cctype>
+
+#include "FileHandle.h"
+#include "Messages.h"
+#include "NumberFormat.h"
+#include "Wavelengths.h"
+
+namespace quorvix {
+
+namespace {
+
+constexpr char kSeparator = '/';
+
+template <std::size_t N>
+bool validRange(std::int32_t first, std::int32_t last) {
+    return first >= 1 && first <= last && static_cast<std::size_t>(last) <= N;
+}
+
+void appendRow(std::string& out, const std::string& first, const std::string& second) {
+    out += first;
+    out += ',';
+    out += second;
+    out += "\r\n";
+}
+
+template <std::size_t N>
+void projectionRows(std::string& out, const Projection<N>& p, const ProjectionLimits& limits, std::int32_t first,
+                    std::int32_t last, const Calibration* wavelengths) {
+    if (!validRange<N>(first, last)) return;
+    for (std::int32_t k = first; k <= last; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        const double value = limits.scaleIsMean ? p.mean[i] : p.sum[i];
+        appendRow(out, wavelengths ? csvSingleText(wavelengthOfColumn(*wavelengths, k)) : csvIntegerText(k),
+                  csvDoubleText(value));
+    }
+}
+
+}  // namespace
+
+std::string csvIntegerText(std::int64_t value) { return std::to_string(value); }
+
+std::string proposedValuesFileName(const Session& session, ValuesPlot plot) {
+    const char* suffix = plot == ValuesPlot::Spectrum  ? "-XAxisProjection"
+                         : plot == ValuesPlot::Profile ? "-YAxisProjection"
+                                                       : "-Histogram";
+    return session.names.folder + session.names.baseName + suffix;
+}
+
+bool hasCsvExtension(std::string_view path) {
+    const std::size_t slash = path.rfind(kSeparator);
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos) return false;
+    std::string extension(name.substr(dot));
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension == ".csv";
+}
+
+std::string valuesCsvText(const Session& session, ValuesPlot plot) {
+    std::string out;
+    const RoiRect& r = session.roi.roi1;
+    const AnalysisState& a = session.analysis;
+    switch (plot) {
+        case ValuesPlot::Spectrum: {
+            // The first field follows the X units setting, not what the plot fell back to.
+            const bool wavelength = session.roi.xUnitsWavelength && session.calibration.available;
+            projectionRows(out, a.xProjection, a.xLimits, r.minX, r.maxX,
+                           wavelength ? &session.calibration : nullptr);
+            break;
+        }
+        case ValuesPlot::Profile:
+            projectionRows(out, a.yProjection, a.yLimits, r.minY, r.maxY, nullptr);
+            break;
+        case ValuesPlot::Histogram:
+            for (std::size_t k = 0; k < session.roiHistogram.counts.size(); ++k)
+                appendRow(out, csvIntegerText(static_cast<std::int64_t>(k)),
+                          csvIntegerText(session.roiHistogram.counts[k]));
+            break;
+    }
+    return out;
+}
+
+SaveValuesResult saveValues(Session& session, ValuesPlot plot, const std::string& chosenPath) {
+    if (!hasCsvExtension(chosenPath)) return SaveValuesResult::Ignored;
+    const std::string content = valuesCsvText(session, plot);
+    FileHandle file(chosenPath, "wb");
+    if (!file) {
+        session.showError(plots_messages::kCsvInvalidFileHandle);
+        return SaveValuesResult::Failed;
+    }
+    const bool written = std::fwrite(content.data(), 1, content.size(), file.get()) == content.size();
+    const bool closed = file.close();
+    if (!written || !closed) {
+        removeQuietly(chosenPath);
+        session.showError(plots_messages::kCsvWriteFailed);
+        return SaveValuesResult::Failed;
+    }
+    return SaveValuesResult::Written;
+}
+
+}  // namespace quorvix
