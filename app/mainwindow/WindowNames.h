@@ -1,0 +1,47 @@
+#pragma once
+// The object names of the program's secondary windows and the fixed orders in which the
+// main window closes them.
+#include <array>
+#include <string_view>
+
+namespace quorvix::windows {
+
+inline constexpr std::string_view kAbout = "frmAboutfrm";
+inline constexpr std::string_view kCentroid = "frmAnalysisCentroidandAreaMeasurementfrm";
+inline constexpr std::string_view kDataThresholds = "frmAnalysisDataThresholdsAsAbsoluteValuesfrm";
+inline constexpr std::string_view kHistogram = "frmAnalysisIntensityDistributionfrm";
+inline constexpr std::string_view kRoiCoordinates = "frmAnalysisRegionsofInterestValuesfrm";
+inline constexpr std::string_view kRoiDisplay = "frmAnalysisRegionofInterestDisplayfrm";
+inline constexpr std::string_view kProfile = "frmAnalysisYAxisProjectionfrm";
+inline constexpr std::string_view kSpectrum = "frmAnalysisXAxisProjectionfrm";
+inline constexpr std::string_view kRoiZoomCustom = "frmAnalysisRegionofInterestDisplayImageZoomCustomfrm";
+inline constexpr std::string_view kInitialThresholds = "frmFileInitialDisplayThresholdsfrm";
+inline constexpr std::string_view kPerCentThresholds = "frmImageDisplayThresholdsAsPerCentValuesfrm";
+inline constexpr std::string_view kAbsoluteThresholds = "frmImageDisplayThresholdsAsAbsoluteValuesfrm";
+inline constexpr std::string_view kInformation = "frmImageInformationfrm";
+inline constexpr std::string_view kZoomCustom = "frmImageZoomCustomfrm";
+
+// Closed by Open before its file dialog (so a cancelled Open has closed them too).
+inline constexpr std::array<std::string_view, 12> kOpenUnloadOrder = {
+    kCentroid,      kDataThresholds,    kHistogram,          kRoiCoordinates,
+    kRoiDisplay,    kProfile,           kSpectrum,           kRoiZoomCustom,
+    kPerCentThresholds, kAbsoluteThresholds, kInformation,   kZoomCustom,
+};
+
+// Closed by Close.
+inline constexpr std::array<std::string_view, 14> kCloseUnloadOrder = {
+    kAbout,       kCentroid,          kDataThresholds,    kHistogram,
+    kRoiCoordinates, kRoiDisplay,     kProfile,           kSpectrum,
+    kRoiZoomCustom,  kInitialThresholds, kPerCentThresholds, kAbsoluteThresholds,
+    kInformation, kZoomCustom,
+};
+
+// Closed at shutdown, before the main window itself.
+inline constexpr std::array<std::string_view, 14> kShutdownUnloadOrder = kCloseUnloadOrder;
+
+// Reopened, those that are open, after the regions or the intensity inversion changed.
+inline constexpr std::array<std::string_view, 5> kAnalysisRefreshOrder = {
+    kSpectrum, kProfile, kCentroid, kHistogram, kRoiDisplay,
+};
+
+}  // namespace quorvix::windows

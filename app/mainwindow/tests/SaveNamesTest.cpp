@@ -1,0 +1,47 @@
+#include "SaveNames.h"
+
+#include <gtest/gtest.h>
+
+#include "PrintLayout.h"
+
+namespace quorvix {
+namespace {
+
+TEST(SaveNamesTest, WhichNamesEachSaveCommandWrites) {
+    struct Case {
+        const char* path;
+        bool image;
+        bool display;
+    };
+    const Case cases[] = {
+        {"/d/copy.bmp", true, true},    {"/d/copy.BMP", true, true},     {"/d/a.fits", true, true},
+        {"/d/a.fts", true, true},       {"/d/a.fit", true, true},        {"/d/a.pgm", true, true},
+        {"/d/a.txt", false, false},     {"/d/a.jpg", false, false},      {"/d/noext", false, true},
+        {"/d.x/noext", false, true},    {"/d/.bmp", false, true},        {"/d/a.b.pgm", true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(imageSaveNameAccepted(c.path), c.image) << c.path;
+        EXPECT_EQ(displaySaveNameAccepted(c.path), c.display) << c.path;
+    }
+}
+
+TEST(SaveNamesTest, ProposedNames) {
+    ImageNames names{"/data/", "shot1.bmp", ".bmp", "shot1"};
+    EXPECT_EQ(defaultImageSaveName(names), "/data/shot1");
+    EXPECT_EQ(defaultDisplaySaveName(names), "/data/shot1-Image");
+    EXPECT_EQ(fileNameHeader(names.baseName, names.extension), "File name: shot1.bmp");
+}
+
+TEST(SaveNamesTest, PrintPlacementUsesTheMiddleEightyPerCent) {
+    const PrintPlacement p = printPlacement(1400, 1000, 200);
+    EXPECT_DOUBLE_EQ(p.pictureLeft, 140);
+    EXPECT_DOUBLE_EQ(p.pictureTop, 100);
+    EXPECT_DOUBLE_EQ(p.pictureWidth, 1120);
+    EXPECT_DOUBLE_EQ(p.pictureHeight, 800);
+    EXPECT_DOUBLE_EQ(p.headerLeft, 600);
+    EXPECT_DOUBLE_EQ(p.headerTop, 35);
+    EXPECT_DOUBLE_EQ(printPlacement(1000, 1010, 0).headerTop, 35);  // 35.35 -> 35
+}
+
+}  // namespace
+}  // namespace quorvix
