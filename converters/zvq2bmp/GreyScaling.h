@@ -4,7 +4,9 @@
 //
 // offset = -minimum when the minimum is negative, else 0. When offset + maximum
 // exceeds 255 the values are scaled by 255 / (offset + maximum), otherwise they are
-// copied with the offset only. A positive minimum is not subtracted.
+// copied with the offset only. A positive minimum is not subtracted. Results are
+// clamped to 0..255 rather than wrapped, so a value outside the header's
+// minimum..maximum shows as black or white, and NaN as black.
 #include <cstdint>
 
 #include "ZvqHeader.h"
@@ -20,9 +22,6 @@ public:
     std::uint8_t fromInt(std::int32_t value) const;
     // (offset + v) x scale / divisor in double precision, truncated toward zero.
     std::uint8_t fromFloat(float value) const;
-
-    // Values outside the header's minimum..maximum (and NaN) are clamped to 0..255
-    // rather than wrapped, so a stray value shows as black or white.
 
 private:
     std::int64_t intOffset_ = 0;
