@@ -21,8 +21,12 @@ void mapToGrey(Session& session);
 // Inverts every grey level of the display buffer.
 void invertGrey(Session& session);
 
-// mapToGrey, invertGrey when the inversion is in effect, then writeDisplayBitmap.
-// Returns whether the bitmap file was written.
+// The display buffer as mapToGrey followed, when the inversion is in effect, by
+// invertGrey leaves it, made in one pass.
+void fillDisplayBuffer(Session& session);
+
+// fillDisplayBuffer, then writeDisplayBitmap. Returns whether the bitmap file was
+// written.
 bool buildDisplayBuffer(Session& session);
 
 }  // namespace quorvix

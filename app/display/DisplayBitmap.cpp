@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "Messages.h"
@@ -51,14 +52,38 @@ bool closeFile(Session& session, int fd) {
     return true;
 }
 
-// Writes after the headers: position at the pixel offset, then the pixel bytes.
+// Writes after the headers: position at the pixel offset, then the pixel bytes, then
+// cut off whatever a larger earlier picture left behind.
 bool writePixels(int fd, const BitmapInfoHeader& header, std::span<const std::uint8_t> pixels) {
     if (header.width < 0 || header.height < 0) return false;
     const std::size_t size = static_cast<std::size_t>(header.width) * 4u * static_cast<std::size_t>(header.height);
     if (size > pixels.size()) return false;  // never read past the buffer
     if (::lseek(fd, static_cast<off_t>(kBitmapPixelOffset), SEEK_SET) != static_cast<off_t>(kBitmapPixelOffset))
         return false;
-    return writeAll(fd, pixels.data(), size);
+    if (!writeAll(fd, pixels.data(), size)) return false;
+    return ::ftruncate(fd, static_cast<off_t>(kBitmapPixelOffset + size)) == 0;
+}
+
+// Opens path for writing the picture from its start, never through a link.
+//
+// The picture is rewritten on every display change, so an existing file of ours is
+// overwritten in place (its pages are reused, which is much faster than freeing and
+// allocating them again). Anything else found at the path (a symbolic link, a file
+// with other names, another owner's file, a pipe or a folder) is removed instead,
+// and a new file is created exclusively, so the write can never land elsewhere.
+int openForReplacing(const std::string& path) {
+    const int existing = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (existing >= 0) {
+        struct stat info {};
+        if (::fstat(existing, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
+            info.st_uid == ::geteuid()) {
+            const int flags = ::fcntl(existing, F_GETFL);
+            if (flags >= 0 && ::fcntl(existing, F_SETFL, flags & ~O_NONBLOCK) == 0) return existing;
+        }
+        ::close(existing);
+    }
+    ::unlink(path.c_str());
+    return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
 }  // namespace
@@ -101,11 +126,7 @@ std::string displayBitmapPath(const Session& session) { return session.tempFolde
 
 bool writeBitmapFile(Session& session, const std::string& path, const BitmapInfoHeader& header,
                      std::span<const std::uint8_t> pixels) {
-    // Replace rather than truncate: whatever sits at the path (an old picture, or a
-    // link someone planted) is removed, and the new file is created exclusively
-    // without following links, so the write can never land in another file.
-    ::unlink(path.c_str());
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    const int fd = openForReplacing(path);
     if (fd < 0) {
         session.showError(display_messages::kBitmapOpen);
         return false;

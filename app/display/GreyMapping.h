@@ -60,11 +60,12 @@ inline std::uint8_t greyLevel(float v, float lower, float upper, float fallbackS
 
 // Writes the grey level of every pixel into out as blue, green, red and a fourth byte 0
 // (4 bytes per pixel, pixel order kept). out must hold 4 bytes per pixel; if it is
-// shorter only the pixels that fit are mapped.
+// shorter only the pixels that fit are mapped. With inverted, 255 - g is written: the
+// same bytes as mapping and then running invertGrey, in one pass.
 void mapToGrey(std::span<const std::int32_t> pixels, std::int32_t lower, std::int32_t upper,
-               std::int64_t fallbackScale, std::span<std::uint8_t> out);
+               std::int64_t fallbackScale, std::span<std::uint8_t> out, bool inverted = false);
 void mapToGrey(std::span<const float> pixels, float lower, float upper, float fallbackScale,
-               std::span<std::uint8_t> out);
+               std::span<std::uint8_t> out, bool inverted = false);
 
 // Replaces the blue, green and red byte g of every 4-byte pixel by 255 - g; the fourth
 // byte is left as it is.

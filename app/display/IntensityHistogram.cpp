@@ -11,45 +11,93 @@ namespace {
 // each other's increments.
 constexpr std::size_t kBlock = 2048;
 constexpr std::size_t kMaxBins = 4096;
+// Integer data whose range has at most this many values are binned through a table
+// of the bin of every offset from the minimum (filled with the same formula).
+constexpr std::int64_t kTableValues = 65536;
+
+using PartialCounts = std::array<std::array<std::int32_t, kMaxBins>, 4>;
+
+template <typename Bins>
+void countBins(const Bins& bins, std::size_t len, PartialCounts& partial) {
+    std::size_t i = 0;
+    for (; i + 4 <= len; i += 4) {
+        ++partial[0][static_cast<std::size_t>(bins[i])];
+        ++partial[1][static_cast<std::size_t>(bins[i + 1])];
+        ++partial[2][static_cast<std::size_t>(bins[i + 2])];
+        ++partial[3][static_cast<std::size_t>(bins[i + 3])];
+    }
+    for (; i < len; ++i) ++partial[0][static_cast<std::size_t>(bins[i])];
+}
+
+void sumPartials(const PartialCounts& partial, std::span<std::int32_t> counts) {
+    for (std::size_t k = 0; k < counts.size(); ++k)
+        counts[k] = partial[0][k] + partial[1][k] + partial[2][k] + partial[3][k];
+}
 
 template <typename T, typename Work>
-void fill(std::span<const T> pixels, Work minimum, Work range, std::span<std::int32_t> counts) {
-    std::fill(counts.begin(), counts.end(), 0);
-    if (counts.empty()) return;
+void fillComputed(std::span<const T> pixels, Work minimum, Work range, std::span<std::int32_t> counts) {
     const Work lastBin = static_cast<Work>(counts.size() - 1);
     if (counts.size() > kMaxBins) {
         for (const T v : pixels) ++counts[static_cast<std::size_t>(histogramBin(v, minimum, range, lastBin))];
         return;
     }
-    std::array<std::array<std::int32_t, kMaxBins>, 4> partial{};
+    PartialCounts partial{};
     std::array<std::int32_t, kBlock> bins;
     const T* px = pixels.data();
     const std::size_t n = pixels.size();
     for (std::size_t start = 0; start < n; start += kBlock) {
         const std::size_t len = std::min(kBlock, n - start);
         for (std::size_t i = 0; i < len; ++i) bins[i] = histogramBin(px[start + i], minimum, range, lastBin);
-        std::size_t i = 0;
-        for (; i + 4 <= len; i += 4) {
-            ++partial[0][static_cast<std::size_t>(bins[i])];
-            ++partial[1][static_cast<std::size_t>(bins[i + 1])];
-            ++partial[2][static_cast<std::size_t>(bins[i + 2])];
-            ++partial[3][static_cast<std::size_t>(bins[i + 3])];
-        }
-        for (; i < len; ++i) ++partial[0][static_cast<std::size_t>(bins[i])];
+        countBins(bins, len, partial);
     }
-    for (std::size_t k = 0; k < counts.size(); ++k)
-        counts[k] = partial[0][k] + partial[1][k] + partial[2][k] + partial[3][k];
+    sumPartials(partial, counts);
+}
+
+// Offsets below 0 take the bin of offset 0 and offsets above the range the bin of the
+// range, which is what the formula's limiting gives them.
+void fillTabled(std::span<const std::int32_t> pixels, std::int32_t minimum, std::int64_t range,
+                std::span<std::int32_t> counts) {
+    const double lastBin = static_cast<double>(counts.size() - 1);
+    std::array<std::uint16_t, kTableValues> table;
+    for (std::int64_t d = 0; d <= range; ++d)
+        table[static_cast<std::size_t>(d)] =
+            static_cast<std::uint16_t>(histogramBin(static_cast<std::int32_t>(d), 0.0, static_cast<double>(range), lastBin));
+    PartialCounts partial{};
+    std::array<std::uint16_t, kBlock> bins;
+    const std::int32_t* px = pixels.data();
+    const std::size_t n = pixels.size();
+    for (std::size_t start = 0; start < n; start += kBlock) {
+        const std::size_t len = std::min(kBlock, n - start);
+        for (std::size_t i = 0; i < len; ++i) {
+            std::int64_t d = std::int64_t{px[start + i]} - minimum;
+            d = d < 0 ? 0 : d;
+            d = d > range ? range : d;
+            bins[i] = table[static_cast<std::size_t>(d)];
+        }
+        countBins(bins, len, partial);
+    }
+    sumPartials(partial, counts);
 }
 
 }  // namespace
 
 void fillHistogram(std::span<const std::int32_t> pixels, std::int32_t minimum, std::int32_t maximum,
                    std::span<std::int32_t> counts) {
-    fill(pixels, static_cast<double>(minimum), static_cast<double>(histogramRange(minimum, maximum)), counts);
+    std::fill(counts.begin(), counts.end(), 0);
+    if (counts.empty()) return;
+    const std::int64_t range = histogramRange(minimum, maximum);
+    const bool tabled = range < kTableValues && counts.size() <= kMaxBins &&
+                        static_cast<std::size_t>(range) < pixels.size();
+    if (tabled)
+        fillTabled(pixels, minimum, range, counts);
+    else
+        fillComputed(pixels, static_cast<double>(minimum), static_cast<double>(range), counts);
 }
 
 void fillHistogram(std::span<const float> pixels, float minimum, float maximum, std::span<std::int32_t> counts) {
-    fill(pixels, minimum, histogramRange(minimum, maximum), counts);
+    std::fill(counts.begin(), counts.end(), 0);
+    if (counts.empty()) return;
+    fillComputed(pixels, minimum, histogramRange(minimum, maximum), counts);
 }
 
 }  // namespace quorvix

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <string>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <vector>
 
 #include "BuildDisplay.h"
@@ -132,20 +133,22 @@ TEST_F(DisplayBitmapTest, DisplayBufferFollowsTheImageSize) {
     EXPECT_EQ(readFile(picture()).size(), 94u);
 }
 
-TEST_F(DisplayBitmapTest, ReplacesLinksPlantedAtThePathWithoutWritingThroughThem) {
+TEST_F(DisplayBitmapTest, ReplacesWhatIsPlantedAtThePathWithoutWritingThroughIt) {
     loadPicture(4, 4);
     const fs::path victim = folder / "victim.txt";
-    for (const bool symbolic : {true, false}) {
-        SCOPED_TRACE(symbolic ? "symbolic link" : "hard link");
+    enum class Planted { SymbolicLink, HardLink, Pipe };
+    for (const Planted planted : {Planted::SymbolicLink, Planted::HardLink, Planted::Pipe}) {
+        SCOPED_TRACE(static_cast<int>(planted));
         { std::ofstream(victim, std::ios::binary) << "keep me"; }
         fs::remove(picture());
-        if (symbolic)
-            fs::create_symlink(victim, picture());
-        else
-            fs::create_hard_link(victim, picture());
+        if (planted == Planted::SymbolicLink) fs::create_symlink(victim, picture());
+        if (planted == Planted::HardLink) fs::create_hard_link(victim, picture());
+        if (planted == Planted::Pipe) {
+            ASSERT_EQ(mkfifo(picture().c_str(), 0600), 0);  // opening it must not block
+        }
         ASSERT_TRUE(writeDisplayBitmap(*session));
         EXPECT_TRUE(sink.messages.empty());
-        EXPECT_FALSE(fs::is_symlink(picture()));
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(picture())));
         EXPECT_EQ(fs::file_size(picture()), 54u + 64u);
         const auto kept = readFile(victim);
         EXPECT_EQ(std::string(kept.begin(), kept.end()), "keep me");

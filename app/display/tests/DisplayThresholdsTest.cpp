@@ -39,8 +39,12 @@ TEST(BuildHistogram, IntegerBinsRoundHalvesToEvenWithExactProducts) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.min << " ... " << c.max << " value " << c.value);
-        const auto counts = histogramOf({c.value}, c.min, c.max);
-        EXPECT_EQ(counts[static_cast<std::size_t>(c.bin)], 1);
+        // One pixel is binned directly; a large image of moderate range goes through a
+        // table of every value's bin. Both must agree.
+        for (const std::int32_t copies : {1, 70000}) {
+            const auto counts = histogramOf(std::vector<std::int32_t>(static_cast<std::size_t>(copies), c.value), c.min, c.max);
+            EXPECT_EQ(counts[static_cast<std::size_t>(c.bin)], copies);
+        }
     }
 }
 
@@ -65,10 +69,16 @@ TEST(BuildHistogram, FloatBinsAreComputedInSinglePrecision) {
 TEST(BuildHistogram, ValuesOutsideTheHeaderExtremesLandInTheEndBins) {
     // The header's extremes are trusted, not recomputed: pixels beyond them must still
     // be counted inside the histogram.
-    const auto ints = histogramOf({-50, 5, 20, 1000, std::numeric_limits<std::int32_t>::max()}, 10, 20);
-    EXPECT_EQ(ints[0], 2);
-    EXPECT_EQ(ints[4095], 3);
-    EXPECT_EQ(std::accumulate(ints.begin(), ints.end(), 0), 5);
+    const std::vector<std::int32_t> outside{-50, 5, 20, 1000, std::numeric_limits<std::int32_t>::max(),
+                                            std::numeric_limits<std::int32_t>::min()};
+    for (const std::size_t repeats : {std::size_t{1}, std::size_t{100}}) {
+        std::vector<std::int32_t> values;
+        for (std::size_t r = 0; r < repeats; ++r) values.insert(values.end(), outside.begin(), outside.end());
+        const auto ints = histogramOf(values, 10, 20);
+        EXPECT_EQ(ints[0], static_cast<std::int32_t>(3 * repeats));
+        EXPECT_EQ(ints[4095], static_cast<std::int32_t>(3 * repeats));
+        EXPECT_EQ(std::accumulate(ints.begin(), ints.end(), 0), static_cast<std::int32_t>(values.size()));
+    }
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();

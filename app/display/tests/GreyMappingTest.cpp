@@ -13,16 +13,11 @@
 namespace quorvix {
 namespace {
 
-std::vector<std::uint8_t> mapInts(const std::vector<std::int32_t>& values, std::int32_t lower, std::int32_t upper,
-                                  std::int64_t fallbackScale) {
+template <typename T, typename Scale>
+std::vector<std::uint8_t> mapValues(const std::vector<T>& values, T lower, T upper, Scale fallbackScale,
+                                    bool inverted = false) {
     std::vector<std::uint8_t> out(4 * values.size(), 0);
-    mapToGrey(values, lower, upper, fallbackScale, out);
-    return out;
-}
-
-std::vector<std::uint8_t> mapFloats(const std::vector<float>& values, float lower, float upper, float fallbackScale) {
-    std::vector<std::uint8_t> out(4 * values.size(), 0);
-    mapToGrey(values, lower, upper, fallbackScale, out);
+    mapToGrey(values, lower, upper, fallbackScale, out, inverted);
     return out;
 }
 
@@ -80,9 +75,17 @@ TEST(MapToGrey, IntegerValuesRoundHalvesToEvenWithExactProducts) {
     };
     for (const IntCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "lower " << c.lower << " upper " << c.upper << " value " << c.value);
-        const auto out = mapInts({c.value}, c.lower, c.upper, c.fallbackScale);
-        expectPixel(out, 0, c.grey);
         EXPECT_EQ(greyLevel(c.value, c.lower, c.upper, c.fallbackScale), c.grey);
+        // One pixel is computed directly; a large image of moderate range goes through
+        // a table of every value's grey. Both must agree, and so must the inversion.
+        for (const std::size_t copies : {std::size_t{1}, std::size_t{70000}}) {
+            for (const bool inverted : {false, true}) {
+                const std::vector<std::int32_t> values(copies, c.value);
+                const auto out = mapValues(values, c.lower, c.upper, c.fallbackScale, inverted);
+                expectPixel(out, 0, inverted ? 255 - c.grey : c.grey);
+                expectPixel(out, copies - 1, inverted ? 255 - c.grey : c.grey);
+            }
+        }
     }
 }
 
@@ -106,9 +109,9 @@ TEST(MapToGrey, FloatValuesAreMappedInSinglePrecision) {
     };
     for (const FloatCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "lower " << c.lower << " upper " << c.upper << " value " << c.value);
-        const auto out = mapFloats({c.value}, c.lower, c.upper, c.fallbackScale);
-        expectPixel(out, 0, c.grey);
         EXPECT_EQ(greyLevel(c.value, c.lower, c.upper, c.fallbackScale), c.grey);
+        expectPixel(mapValues(std::vector<float>{c.value}, c.lower, c.upper, c.fallbackScale), 0, c.grey);
+        expectPixel(mapValues(std::vector<float>{c.value}, c.lower, c.upper, c.fallbackScale, true), 0, 255 - c.grey);
     }
 }
 
@@ -128,7 +131,7 @@ TEST(MapToGrey, FlatImagesShowOneFixedGrey) {
 TEST(MapToGrey, NonFiniteFloatsAndShortBuffersStayInBounds) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
-    const auto out = mapFloats({nan, inf, -inf}, -1.0f, 1.0f, 2.0f);
+    const auto out = mapValues(std::vector<float>{nan, inf, -inf}, -1.0f, 1.0f, 2.0f);
     expectPixel(out, 0, 0);
     expectPixel(out, 1, 255);
     expectPixel(out, 2, 0);
