@@ -100,14 +100,17 @@ TEST_F(LoadZvqTest, FailuresKeepThePreviousImageAndRemoveTheFile) {
 }
 
 TEST_F(LoadZvqTest, LargestImageFits) {
-    std::vector<std::int32_t> pixels(static_cast<std::size_t>(kMaxImageWidth) * kMaxImageHeight);
-    pixels.front() = -3;
-    pixels.back() = 70000;
-    convtest::writeBytes(zvq(), convtest::makeZvq(zvq::formatHeader(zvq::HeaderSpelling::ConverterCR, "32",
-                                                                    "6144", "4096", "-3", "70000"),
-                                                  pixels));
+    // Written directly: a zero block with the two extremes at its ends.
+    const std::size_t count = static_cast<std::size_t>(kMaxImageWidth) * kMaxImageHeight;
+    const std::string header = zvq::formatHeader(zvq::HeaderSpelling::ConverterCR, "32", "6144", "4096", "-3", "70000");
+    std::vector<std::uint8_t> bytes(zvq::kHeaderBytes + 4 * count, 0);
+    std::copy(header.begin(), header.end(), bytes.begin());
+    zvq::storeLE32(&bytes[zvq::kHeaderBytes], static_cast<std::uint32_t>(-3));
+    zvq::storeLE32(&bytes[bytes.size() - 4], 70000);
+    convtest::writeBytes(zvq(), bytes);
     ASSERT_TRUE(loadZvqFile(*session, zvq()));
-    EXPECT_EQ(session->image.intPixels.size(), pixels.size());
+    EXPECT_EQ(session->image.intPixels.size(), count);
+    EXPECT_EQ(session->image.intPixels.front(), -3);
     EXPECT_EQ(session->image.intPixels.back(), 70000);
 }
 
