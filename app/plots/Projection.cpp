@@ -1,5 +1,6 @@
 #include "Projection.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -35,8 +36,8 @@ struct Source {
 // The threshold test on the image-store value. For floats the comparison is in single
 // precision and a NaN never passes (both comparisons are false).
 template <typename T>
-inline bool contributes(T p, T lower, T upper) {
-    return (p >= lower) & (p <= upper);
+inline std::uint32_t contributes(T p, T lower, T upper) {
+    return static_cast<std::uint32_t>(p >= lower) & static_cast<std::uint32_t>(p <= upper);
 }
 
 // RoI 1 must lie inside the image and match the ROI image; anything else would read
@@ -63,97 +64,132 @@ Source<T> makeSource(const Session& s, const std::vector<T>& imagePixels, const 
                      static_cast<std::size_t>(s.image.width), lower, upper};
 }
 
-// Column sums. Each column's sum is accumulated in row order y0 ... y1, exactly the
-// order of the per-column loop, while the image is read row by row. A left-out pixel
-// adds +0.0, which leaves a sum that starts at +0.0 unchanged bit for bit.
-template <typename T>
-std::int32_t sumColumns(const Source<T>& src, const Region& region, double* sum) {
+// The ROI value where the pixel contributes, +0.0f where it does not: a bit mask
+// rather than a branch, so that the loops below vectorize. Adding +0.0 leaves a sum
+// that starts at +0.0 unchanged bit for bit, so this equals skipping the pixel.
+inline float maskedValue(float r, std::uint32_t contributes) {
+    return std::bit_cast<float>(std::bit_cast<std::uint32_t>(r) & (0u - contributes));
+}
+
+// Integer sums are exact. Every partial sum of at most 6144 (or 4096) int32 values is
+// an integer below 2^53 in magnitude, so adding the values to a double in any order
+// gives the same double as the defining loop. The sums are formed from the two 16-bit
+// halves of each value in 32-bit lanes (at most 6144 * 65535 < 2^31 per half), which
+// keeps the loops in 32-bit vector arithmetic.
+static_assert(static_cast<std::int64_t>(kMaxImageWidth) * 65535 < (std::int64_t{1} << 31));
+static_assert(static_cast<std::int64_t>(kMaxImageHeight) * 65535 < (std::int64_t{1} << 31));
+
+inline double fromHalves(std::int32_t highSum, std::int32_t lowSum) {
+    return static_cast<double>(static_cast<std::int64_t>(highSum) * 65536 + lowSum);
+}
+
+// Column sums of an integer image, reading the image row by row.
+std::int32_t sumColumns(const Source<std::int32_t>& src, const Region& region, double* sum) {
     const std::int32_t w = region.columns();
-    for (std::int32_t i = 0; i < w; ++i) sum[i] = 0.0;
+    std::vector<std::int32_t> low(static_cast<std::size_t>(w), 0), high(static_cast<std::size_t>(w), 0);
     std::uint32_t area = 0;
     for (std::int32_t j = 0; j < region.rows(); ++j) {
-        const T* __restrict r = src.roiRow(j);
-        const T* __restrict p = src.imageRow(region, j);
-        double* __restrict acc = sum;
+        const std::int32_t* __restrict r = src.roiRow(j);
+        const std::int32_t* __restrict p = src.imageRow(region, j);
+        std::int32_t* __restrict lo = low.data();
+        std::int32_t* __restrict hi = high.data();
         std::uint32_t rowArea = 0;
         for (std::int32_t i = 0; i < w; ++i) {
-            const bool c = contributes(p[i], src.lower, src.upper);
-            acc[i] += c ? static_cast<double>(r[i]) : 0.0;
-            rowArea += c;
+            const auto c = static_cast<std::int32_t>(contributes(p[i], src.lower, src.upper));
+            const std::int32_t v = r[i] & -c;
+            lo[i] += v & 0xFFFF;
+            hi[i] += v >> 16;
+            rowArea += static_cast<std::uint32_t>(c);
         }
         area += rowArea;
     }
+    for (std::int32_t i = 0; i < w; ++i) sum[i] = fromHalves(high[static_cast<std::size_t>(i)], low[static_cast<std::size_t>(i)]);
     return static_cast<std::int32_t>(area);
 }
 
-// Row sums of an integer image. Every partial sum of at most 6144 int32 values is an
-// integer below 2^53 in magnitude, so a 64-bit integer sum converted once gives the
-// same double as adding each value to a double in column order.
+// Row sums of an integer image.
 std::int32_t sumRows(const Source<std::int32_t>& src, const Region& region, double* sum) {
     const std::int32_t w = region.columns();
     std::uint32_t area = 0;
     for (std::int32_t j = 0; j < region.rows(); ++j) {
         const std::int32_t* __restrict r = src.roiRow(j);
         const std::int32_t* __restrict p = src.imageRow(region, j);
-        std::int64_t s = 0;
+        std::int32_t lo = 0, hi = 0;
         std::uint32_t rowArea = 0;
         for (std::int32_t i = 0; i < w; ++i) {
-            const bool c = contributes(p[i], src.lower, src.upper);
-            s += c ? static_cast<std::int64_t>(r[i]) : 0;
-            rowArea += c;
+            const auto c = static_cast<std::int32_t>(contributes(p[i], src.lower, src.upper));
+            const std::int32_t v = r[i] & -c;
+            lo += v & 0xFFFF;
+            hi += v >> 16;
+            rowArea += static_cast<std::uint32_t>(c);
         }
-        sum[j] = static_cast<double>(s);
+        sum[j] = fromHalves(hi, lo);
         area += rowArea;
     }
     return static_cast<std::int32_t>(area);
 }
 
+// Column sums of a float image. Each column's double sum is accumulated in row order
+// y0 ... y1, exactly the order of the defining per-column loop, while the image is
+// read row by row.
+std::int32_t sumColumns(const Source<float>& src, const Region& region, double* sum) {
+    const std::int32_t w = region.columns();
+    for (std::int32_t i = 0; i < w; ++i) sum[i] = 0.0;
+    std::uint32_t area = 0;
+    for (std::int32_t j = 0; j < region.rows(); ++j) {
+        const float* __restrict r = src.roiRow(j);
+        const float* __restrict p = src.imageRow(region, j);
+        double* __restrict acc = sum;
+        std::uint32_t rowArea = 0;
+        for (std::int32_t i = 0; i < w; ++i) {
+            const std::uint32_t c = contributes(p[i], src.lower, src.upper);
+            acc[i] += static_cast<double>(maskedValue(r[i], c));
+            rowArea += c;
+        }
+        area += rowArea;
+    }
+    return static_cast<std::int32_t>(area);
+}
+
+// The masked values of one float row, widened to double.
+std::uint32_t maskRow(const float* __restrict r, const float* __restrict p, double* __restrict out, std::int32_t w,
+                      float lower, float upper) {
+    std::uint32_t area = 0;
+    for (std::int32_t i = 0; i < w; ++i) {
+        const std::uint32_t c = contributes(p[i], lower, upper);
+        out[i] = static_cast<double>(maskedValue(r[i], c));
+        area += c;
+    }
+    return area;
+}
+
 // Row sums of a float image: double additions in column order x0 ... x1, which are
-// not associative, so each row keeps its own sequential sum. Four rows run side by
-// side to overlap the latency of the dependent additions.
+// not associative, so each row keeps its own sequential sum. Blocks of rows are
+// masked into a buffer first; their sums then advance side by side, one column at a
+// time, which overlaps the latency of the dependent additions without reordering them.
+constexpr std::int32_t kRowBlock = 8;
+
 std::int32_t sumRows(const Source<float>& src, const Region& region, double* sum) {
     const std::int32_t w = region.columns();
     const std::int32_t h = region.rows();
-    const float lo = src.lower, hi = src.upper;
+    const auto stride = static_cast<std::size_t>(w);
+    std::vector<double> buffer(stride * kRowBlock);
     std::uint32_t area = 0;
     std::int32_t j = 0;
-    for (; j + 4 <= h; j += 4) {
-        const float* r0 = src.roiRow(j);
-        const float* r1 = src.roiRow(j + 1);
-        const float* r2 = src.roiRow(j + 2);
-        const float* r3 = src.roiRow(j + 3);
-        const float* p0 = src.imageRow(region, j);
-        const float* p1 = src.imageRow(region, j + 1);
-        const float* p2 = src.imageRow(region, j + 2);
-        const float* p3 = src.imageRow(region, j + 3);
-        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-        std::uint32_t a = 0;
-        for (std::int32_t i = 0; i < w; ++i) {
-            const bool c0 = contributes(p0[i], lo, hi);
-            const bool c1 = contributes(p1[i], lo, hi);
-            const bool c2 = contributes(p2[i], lo, hi);
-            const bool c3 = contributes(p3[i], lo, hi);
-            s0 += c0 ? static_cast<double>(r0[i]) : 0.0;
-            s1 += c1 ? static_cast<double>(r1[i]) : 0.0;
-            s2 += c2 ? static_cast<double>(r2[i]) : 0.0;
-            s3 += c3 ? static_cast<double>(r3[i]) : 0.0;
-            a += static_cast<std::uint32_t>(c0) + c1 + c2 + c3;
-        }
-        sum[j] = s0;
-        sum[j + 1] = s1;
-        sum[j + 2] = s2;
-        sum[j + 3] = s3;
-        area += a;
+    for (; j + kRowBlock <= h; j += kRowBlock) {
+        for (std::int32_t k = 0; k < kRowBlock; ++k)
+            area += maskRow(src.roiRow(j + k), src.imageRow(region, j + k), buffer.data() + stride * static_cast<std::size_t>(k), w,
+                            src.lower, src.upper);
+        const double* __restrict b = buffer.data();
+        double s[kRowBlock] = {};
+        for (std::size_t i = 0; i < stride; ++i)
+            for (std::size_t k = 0; k < kRowBlock; ++k) s[k] += b[k * stride + i];
+        for (std::int32_t k = 0; k < kRowBlock; ++k) sum[j + k] = s[k];
     }
     for (; j < h; ++j) {
-        const float* r = src.roiRow(j);
-        const float* p = src.imageRow(region, j);
+        area += maskRow(src.roiRow(j), src.imageRow(region, j), buffer.data(), w, src.lower, src.upper);
         double s = 0.0;
-        for (std::int32_t i = 0; i < w; ++i) {
-            const bool c = contributes(p[i], lo, hi);
-            s += c ? static_cast<double>(r[i]) : 0.0;
-            area += c;
-        }
+        for (std::size_t i = 0; i < stride; ++i) s += buffer[i];
         sum[j] = s;
     }
     return static_cast<std::int32_t>(area);
