@@ -66,6 +66,12 @@ std::vector<double> levels(const PlotGeometry& g, const AxisPlan& plan, const Pr
     out.reserve(static_cast<std::size_t>(last - first + 1));
     for (std::int32_t k = first; k <= last; ++k) {
         double value = plottedValue(p, limits, k);
+        if (std::isnan(value)) {
+            // A value that is not a number (a float image holding infinities) has no
+            // level: its column stays on the baseline.
+            out.push_back(g.T + g.H);
+            continue;
+        }
         if (value < limits.displayLower) value = limits.displayLower;
         if (value > limits.displayUpper) value = limits.displayUpper;
         out.push_back(coordinate(verticalPosition(g, plan, static_cast<double>(plan.scale) * value)));

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "AxisPlan.h"
 #include "HistogramPlot.h"
@@ -111,7 +112,7 @@ struct SpectrumFixture {
     SpectrumFixture(std::vector<double> means, double lower, double upper) {
         testing::loadIntImage(*s, 10, 2, [](int x, int) { return x; });
         s->names.baseName = "spec";
-        s->names.extension = ".zvq";
+        s->names.extension = std::string(".zvq");
         for (std::size_t i = 0; i < means.size(); ++i) s->analysis.xProjection.mean[i + 1] = means[i];
         ProjectionLimits& l = s->analysis.xLimits;
         l.scaleIsMean = true;
@@ -208,6 +209,19 @@ TEST(PlotDrawing, EqualLimitsDrawAFlatCurveThroughTheMiddle) {
     EXPECT_NE(items.text("7"), nullptr);  // the one value tick (70 between 69 and 71)
 }
 
+TEST(PlotDrawing, NonFiniteValuesAndLimitsStillGiveFiniteCoordinates) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    SpectrumFixture f({1, nan, inf, -inf, 2, 3, 4, 5, 6, 7}, -inf, inf);
+    const AxisPlan plan = planSpectrumAxes(*f.s);
+    const Items items(drawSpectrum(*f.s, plan, screen()).items);
+    ASSERT_EQ(items.curves.size(), 1u);
+    const auto& pts = items.curves[0].points;
+    for (const PlotPoint& pt : pts) EXPECT_TRUE(std::isfinite(pt.x) && std::isfinite(pt.y));
+    EXPECT_EQ(pts[3].y, 2550);  // the NaN column sits on the baseline
+    for (const PlotLine& l : items.solid) EXPECT_TRUE(std::isfinite(l.from.y) && std::isfinite(l.to.y));
+}
+
 TEST(PlotDrawing, WavelengthTicksAreInterpolatedBetweenColumns) {
     RecordingErrorSink sink;
     auto s = testing::makeSession(sink);
@@ -269,9 +283,9 @@ struct HistogramFixture {
     std::unique_ptr<Session> s = testing::makeSession(sink);
     HistogramFixture() {
         testing::loadIntImage(*s, 16, 16, [](int x, int y) { return (y - 1) * 16 + (x - 1); });  // 0 ... 255
-        s->image.valueFormat = "##0";
-        s->names.baseName = "h";
-        s->names.extension = ".zvq";
+        s->image.valueFormat = std::string("##0");
+        s->names.baseName = std::string("h");
+        s->names.extension = std::string(".zvq");
         s->roiImage.intMin = 0;
         s->roiImage.intMax = 255;
         for (std::size_t k = 0; k < 256; ++k) {
