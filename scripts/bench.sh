@@ -1,0 +1,48 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the benchmarks in Release and runs them.
+# Each benchmark runs several times; the table at the end gives the fastest run of
+# each as a multiple of the fastest memcpy of the same pixel bytes in the same run
+# (wall-clock and processor time). Extra arguments go to the benchmark program,
+# for example --benchmark_filter=Histogram or --benchmark_repetitions=10.
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build="${QUORVIX_BUILD_DIR:-$root/build}"
+
+"$root/scripts/install-deps.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUORVIX_BUILD_BENCH=ON
+cmake --build "$build" -j"$(nproc)" --target quorvix_bench
+
+results=$(mktemp)
+trap 'rm -f "$results"' EXIT
+"$build/bin/quorvix_bench" --benchmark_repetitions=5 --benchmark_display_aggregates_only=true \
+  --benchmark_out="$results" --benchmark_out_format=csv "$@"
+
+echo
+echo "Fastest run of each pass as a multiple of the memcpy baseline:"
+awk -F, '
+  function ms(value, unit) {
+    if (unit == "ns") return value / 1e6
+    if (unit == "us") return value / 1e3
+    if (unit == "s") return value * 1e3
+    return value
+  }
+  /^name,/ { started = 1; next }
+  !started { next }
+  {
+    name = $1; gsub(/"/, "", name)
+    if (name ~ /_(mean|median|stddev|cv|min|max)$/ || $9 == "true") next
+    real = ms($3, $5); cpu = ms($4, $5)
+    if (!(name in bestReal)) { order[++count] = name; bestReal[name] = real; bestCpu[name] = cpu }
+    if (real < bestReal[name]) bestReal[name] = real
+    if (cpu < bestCpu[name]) bestCpu[name] = cpu
+  }
+  END {
+    base = ""
+    for (i = 1; i <= count; ++i) if (order[i] ~ /^Memcpy/) base = order[i]
+    if (base == "") { print "no memcpy baseline in this run"; exit 1 }
+    printf "%-48s %10s %10s %8s %8s\n", "pass", "real ms", "cpu ms", "x real", "x cpu"
+    for (i = 1; i <= count; ++i) {
+      n = order[i]
+      printf "%-48s %10.1f %10.1f %8.2f %8.2f\n", n, bestReal[n], bestCpu[n], bestReal[n] / bestReal[base], bestCpu[n] / bestCpu[base]
+    }
+  }' "$results"
