@@ -80,8 +80,8 @@ ThresholdFrame makeFrame(QWidget* parent, const FrameNames& n, const char* value
     grid->addWidget(edit, 0, 1);
     grid->addWidget(label, 0, 2);
     if (n.extremeLabel != nullptr) {
-        grid->addWidget(named(new QLabel(QString::fromLatin1(n.extremeCaption), frame), n.extremeLabel), 1, 2);
-        grid->addWidget(named(new QLabel(qText(extremeText), frame), n.extremeValueLabel), 1, 1);
+        grid->addWidget(named(new QLabel(QString::fromLatin1(n.extremeCaption), frame), n.extremeLabel), 2, 0);
+        grid->addWidget(named(new QLabel(qText(extremeText), frame), n.extremeValueLabel), 2, 1);
     }
     return {frame, on, off, edit};
 }
