@@ -70,9 +70,4 @@ void closeImageSession(Session& session) {
     session.viewState = MainViewState::Closed;
 }
 
-bool rebuildAfterDisplaySettings(Session& session) {
-    absoluteToPerCent(session);
-    return buildDisplayBuffer(session);
-}
-
 }  // namespace quorvix

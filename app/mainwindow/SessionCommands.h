@@ -30,8 +30,4 @@ bool showOpenedImage(Session& session);
 // flags and options; the view state becomes Closed. The image store keeps its pixels.
 void closeImageSession(Session& session);
 
-// After a display settings file has been read: the per-cent texts follow the thresholds
-// and the display bitmap is rebuilt. Returns whether the bitmap was written.
-bool rebuildAfterDisplaySettings(Session& session);
-
 }  // namespace quorvix

@@ -1,0 +1,111 @@
+#include "GuiTestSupport.h"
+
+#include <QPrinter>
+#include <QTest>
+
+namespace quorvix::testing {
+namespace {
+
+std::optional<QString> nextAnswer(std::deque<std::optional<QString>>& answers) {
+    if (answers.empty()) return std::nullopt;
+    const bool chosen = answers.front().has_value();
+    const QString name = chosen ? *answers.front() : QString();
+    answers.pop_front();
+    if (!chosen) return std::nullopt;
+    return name;
+}
+
+}  // namespace
+
+std::optional<QString> FakeServices::openFileName(QWidget*, const QString& presetName, const QString& filter) {
+    openPresets << presetName;
+    openFilters << filter;
+    return nextAnswer(openAnswers);
+}
+
+std::optional<QString> FakeServices::saveFileName(QWidget*, const QString& presetName, const QString& filter) {
+    savePresets << presetName;
+    saveFilters << filter;
+    return nextAnswer(saveAnswers);
+}
+
+bool FakeServices::printDialog(QWidget*, QPrinter& printer) {
+    offeredOrientations << printer.pageLayout().orientation();
+    offeredCopies << printer.copyCount();
+    if (pdfPath.isEmpty()) return false;
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdfPath);
+    if (chosenOrientation) printer.setPageOrientation(*chosenOrientation);
+    if (chosenCopies) printer.setCopyCount(*chosenCopies);
+    return true;
+}
+
+TestFolders::TestFolders(bool withAppData) : previousCurrent_(QDir::currentPath()), withAppData_(withAppData) {
+    QDir(dir_.path()).mkpath(QStringLiteral("tmp"));
+    QDir(dir_.path()).mkpath(QStringLiteral("appdata"));
+    QDir(dir_.path()).mkpath(QStringLiteral("config"));
+    QDir(dir_.path()).mkpath(QStringLiteral("run"));
+    qputenv("TMP", path(QStringLiteral("tmp")).toUtf8());
+    if (withAppData) {
+        qputenv("AppData", path(QStringLiteral("appdata")).toUtf8());
+    } else {
+        qunsetenv("AppData");
+        qputenv("XDG_CONFIG_HOME", path(QStringLiteral("config")).toUtf8());
+    }
+    QDir::setCurrent(path(QStringLiteral("run")));
+}
+
+TestFolders::~TestFolders() {
+    QDir::setCurrent(previousCurrent_);
+    qunsetenv("TMP");
+    qunsetenv("AppData");
+    qunsetenv("XDG_CONFIG_HOME");
+}
+
+QString TestFolders::path(const QString& relative) const {
+    return relative.isEmpty() ? dir_.path() : dir_.path() + QLatin1Char('/') + relative;
+}
+
+QString TestFolders::settingsFolder() const {
+    return path(withAppData_ ? QStringLiteral("appdata") : QStringLiteral("config")) +
+           QStringLiteral("/Drovanik/Quorvix");
+}
+
+TestApp::TestApp(bool withAppData, const std::function<void(TestFolders&)>& beforeStart)
+    : folders(std::make_unique<TestFolders>(withAppData)) {
+    if (beforeStart) beforeStart(*folders);
+    sink = std::make_unique<ServicesErrorSink>(services);
+    session = std::make_unique<Session>(*sink);
+    window = std::make_unique<MainWindow>(*session, services);
+    // Large enough for a 1024-pixel image box and its scroll bars.
+    window->resize(1400, 1000);
+    window->show();
+    (void)QTest::qWaitForWindowExposed(window.get());
+}
+
+TestApp::~TestApp() {
+    window.reset();
+    session.reset();
+}
+
+QAction* TestApp::action(const char* name) const { return child<QAction>(name); }
+
+QLabel* TestApp::label(const char* name) const { return child<QLabel>(name); }
+
+bool TestApp::open(const QString& file) {
+    services.openAnswers.push_back(file);
+    action("mnuFileOpen")->trigger();
+    return session->viewState == MainViewState::Image && services.errors.isEmpty();
+}
+
+bool writeGreyBmp(const QString& path, int width, int height, const std::function<int(int x, int y)>& grey) {
+    QImage image(width, height, QImage::Format_RGB888);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int g = grey(x, y);
+            image.setPixel(x, y, qRgb(g, g, g));
+        }
+    return image.save(path, "BMP");
+}
+
+}  // namespace quorvix::testing

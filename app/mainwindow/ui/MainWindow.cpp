@@ -1,0 +1,325 @@
+#include "MainWindow.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScrollBar>
+
+#include "MenuEnabling.h"
+#include "PictureBoxes.h"
+#include "ProgramInfo.h"
+#include "SessionCommands.h"
+#include "Twips.h"
+#include "UiServices.h"
+#include "WindowNames.h"
+#include "ZoomCustomDialog.h"
+
+namespace quorvix {
+namespace {
+
+QLabel* readoutLabel(QGroupBox* frame, const char* name, const char* caption, double left, double top,
+                     double width, double tpp) {
+    auto* label = new QLabel(QString::fromUtf8(caption), frame);
+    label->setObjectName(QString::fromUtf8(name));
+    const int height = label->fontMetrics().height();
+    label->setGeometry(twipsToPixels(left, tpp), twipsToPixels(top, tpp),
+                       width > 0 ? twipsToPixels(width, tpp) : label->sizeHint().width(), height);
+    return label;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Session& session, UiServices& services, QWidget* parent)
+    : QMainWindow(parent), session_(session), services_(services) {
+    setObjectName(QStringLiteral("frmMainMenufrm"));
+    buildControls();
+    buildMenus();
+    registerOwnWindows();
+    session_.hooks.redrawRoiRectangles = [this] { redrawRoiRectangles(); };
+    session_.hooks.refreshAnalysisWindows = [this] { refreshAnalysisWindows(); };
+    session_.hooks.refreshDataThresholdWindows = [this] {
+        for (std::string_view name : {windows::kCentroid, windows::kHistogram})
+            if (registry_.isOpen(name)) registry_.reopen(name);
+    };
+    startUp();
+}
+
+MainWindow::~MainWindow() {
+    // The session outlives the window: it must not call back into it.
+    session_.hooks = SessionHooks{};
+}
+
+double MainWindow::twipsPerPixel() const { return quorvix::twipsPerPixel(this); }
+
+void MainWindow::buildControls() {
+    const double tpp = twipsPerPixel();
+    central_ = new QWidget(this);
+    central_->setObjectName(QStringLiteral("clientArea"));
+    setCentralWidget(central_);
+    central_->installEventFilter(this);
+
+    picBox1_ = new QFrame(central_);
+    picBox1_->setObjectName(QStringLiteral("picBox1"));
+    picBox1_->setFrameStyle(QFrame::Box | QFrame::Plain);
+    picBox1_->setLineWidth(1);
+    viewportArea_ = new QWidget(picBox1_);
+    viewportArea_->setGeometry(picBox1_->contentsRect());
+
+    picBox2_ = new ImageBox(viewportArea_);
+    picBox2_->setObjectName(QStringLiteral("picBox2"));
+    connect(picBox2_, &ImageBox::mousePressed, this, &MainWindow::boxPressed);
+    connect(picBox2_, &ImageBox::mouseMoved, this, &MainWindow::boxMoved);
+    connect(picBox2_, &ImageBox::mouseReleased, this, &MainWindow::boxReleased);
+
+    shpRoI1Rectangle_ = new RectangleShape(picBox2_);
+    shpRoI1Rectangle_->setObjectName(QStringLiteral("shpRoI1Rectangle"));
+    shpRoI2Rectangle_ = new RectangleShape(picBox2_);
+    shpRoI2Rectangle_->setObjectName(QStringLiteral("shpRoI2Rectangle"));
+
+    picBox3_ = new PictureHolder(central_);
+    picBox3_->setObjectName(QStringLiteral("picBox3"));
+
+    hsbBox1_ = new QScrollBar(Qt::Horizontal, central_);
+    hsbBox1_->setObjectName(QStringLiteral("hsbBox1"));
+    hsbBox1_->hide();
+    connect(hsbBox1_, &QScrollBar::valueChanged, this, &MainWindow::scrollHorizontally);
+    vsbBox1_ = new QScrollBar(Qt::Vertical, central_);
+    vsbBox1_->setObjectName(QStringLiteral("vsbBox1"));
+    vsbBox1_->hide();
+    connect(vsbBox1_, &QScrollBar::valueChanged, this, &MainWindow::scrollVertically);
+
+    lblFN_ = new QLabel(QStringLiteral("File name: "), central_);
+    lblFN_->setObjectName(QStringLiteral("lblFN"));
+    lblFN_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    lblFN_->resize(twipsToPixels(6960, tpp), lblFN_->fontMetrics().height() + 2);
+
+    fraValues_ = new QGroupBox(QStringLiteral("Values"), central_);
+    fraValues_->setObjectName(QStringLiteral("fraValues"));
+    fraValues_->resize(twipsToPixels(7080, tpp), std::max(twipsToPixels(675, tpp), 2 * fontMetrics().height() + 8));
+    // Captions at top 270, values at top 240 (twips), below the frame's caption.
+    const double captionTop = 270;
+    const double valueTop = 240;
+    readoutLabel(fraValues_, "lblX", "X:", 120, captionTop, 0, tpp);
+    lblvalX_ = readoutLabel(fraValues_, "lblvalX", "", 360, valueTop, 495, tpp);
+    readoutLabel(fraValues_, "lblY", "Y:", 960, captionTop, 0, tpp);
+    lblvalY_ = readoutLabel(fraValues_, "lblvalY", "", 1200, valueTop, 495, tpp);
+    readoutLabel(fraValues_, "lblW", "Wavelength:", 1800, captionTop, 0, tpp);
+    lblvalW_ = readoutLabel(fraValues_, "lblvalW", "", 2760, valueTop, 615, tpp);
+    readoutLabel(fraValues_, "lblG", "Greyscale:", 3480, captionTop, 0, tpp);
+    lblvalG_ = readoutLabel(fraValues_, "lblvalG", "", 4320, valueTop, 735, tpp);
+    readoutLabel(fraValues_, "lblI", "Intensity:", 5160, captionTop, 0, tpp);
+    lblvalI_ = readoutLabel(fraValues_, "lblvalI", "", 5880, valueTop, 975, tpp);
+}
+
+QMenu* MainWindow::addMenu(QMenu* parentMenu, const char* name, const char* caption) {
+    QMenu* m = parentMenu != nullptr ? parentMenu->addMenu(QString::fromUtf8(caption))
+                                     : menuBar()->addMenu(QString::fromUtf8(caption));
+    m->setObjectName(QString::fromUtf8(name));
+    return m;
+}
+
+QAction* MainWindow::addItem(QMenu* menu, const char* name, const char* caption, int functionKey) {
+    QAction* a = menu->addAction(QString::fromUtf8(caption));
+    a->setObjectName(QString::fromUtf8(name));
+    if (functionKey > 0) a->setShortcut(QKeySequence(Qt::Key_F1 + (functionKey - 1)));
+    return a;
+}
+
+QAction* MainWindow::item(std::string_view name) const {
+    return findChild<QAction*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+QMenu* MainWindow::menu(std::string_view name) const {
+    return findChild<QMenu*>(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+}
+
+void MainWindow::buildMenus() {
+    QMenu* file = addMenu(nullptr, "mnuFile", "&File");
+    connect(addItem(file, "mnuFileOpen", "&Open...", 1), &QAction::triggered, this, &MainWindow::openCommand);
+    QMenu* save = addMenu(file, "mnuFileSave", "&Save As");
+    connect(addItem(save, "mnuFileSaveAsImage", "&Image...", 2), &QAction::triggered, this, &MainWindow::saveAsImage);
+    connect(addItem(save, "mnuFileSaveAsDisplay", "&Display..."), &QAction::triggered, this,
+            &MainWindow::saveAsDisplay);
+    connect(addItem(file, "mnuFilePrint", "&Print..."), &QAction::triggered, this, &MainWindow::printCommand);
+    QAction* initial = addItem(file, "mnuFileInitialDisplayThresholds", "Set &Initial Display Thresholds...");
+    connect(initial, &QAction::triggered, this, [this] { registry_.reopen(windows::kInitialThresholds); });
+    markWhileOpen(initial, windows::kInitialThresholds);
+    connect(addItem(file, "mnuFileClose", "&Close"), &QAction::triggered, this, &MainWindow::closeCommand);
+    connect(addItem(file, "mnuFileExit", "&Exit"), &QAction::triggered, this, &QWidget::close);
+
+    QMenu* image = addMenu(nullptr, "mnuImage", "&Image");
+    QAction* information = addItem(image, "mnuImageInformation", "&Information...");
+    connect(information, &QAction::triggered, this, [this] { registry_.reopen(windows::kInformation); });
+    markWhileOpen(information, windows::kInformation);
+    QMenu* zoom = addMenu(image, "mnuImageZoom", "&Zoom");
+    QAction* zoomIn = addItem(zoom, "mnuImageZoomZoomIn", "Zoom &In");
+    connect(zoomIn, &QAction::triggered, this, [this] { zoomStep(true); });
+    QAction* zoomOut = addItem(zoom, "mnuImageZoomZoomOut", "Zoom &Out");
+    connect(zoomOut, &QAction::triggered, this, [this] { zoomStep(false); });
+    QAction* fitHeight = addItem(zoom, "mnuImageZoomFitToHeight", "Fit to &Height");
+    connect(fitHeight, &QAction::triggered, this, [this] { fitZoom(true); });
+    QAction* fitWidth = addItem(zoom, "mnuImageZoomFitToWidth", "Fit to &Width");
+    connect(fitWidth, &QAction::triggered, this, [this] { fitZoom(false); });
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* text;
+    } fixedZooms[] = {{"mnuImageZoom25", "&25%", "25"},
+                      {"mnuImageZoom50", "&50%", "50"},
+                      {"mnuImageZoom75", "&75%", "75"},
+                      {"mnuImageZoom100", "&100%", "100"},
+                      {"mnuImageZoom200", "2&00%", "200"}};
+    for (const auto& z : fixedZooms) {
+        const std::string name = z.name;
+        const std::string text = z.text;
+        connect(addItem(zoom, z.name, z.caption), &QAction::triggered, this, [this, name, text] { applyZoom(text, name); });
+    }
+    QAction* custom = addItem(zoom, "mnuImageZoomCustom", "&Custom...");
+    connect(custom, &QAction::triggered, this, [this] { registry_.reopen(windows::kZoomCustom); });
+    for (QAction* a : zoom->actions()) {
+        a->setCheckable(true);
+        // Choosing an item toggles its mark by itself; the marks are put back at once and
+        // change only when a zoom has been applied.
+        connect(a, &QAction::triggered, this, &MainWindow::showZoomCheck);
+    }
+
+    QAction* invert = addItem(image, "mnuImageInvertDisplay", "In&vert Display");
+    invert->setCheckable(true);
+    connect(invert, &QAction::triggered, this, &MainWindow::invertDisplay);
+    connect(invert, &QAction::triggered, this, &MainWindow::syncInversionChecks);
+    QMenu* thresholds = addMenu(image, "mnuImageDisplayThresholds", "&Set Display Thresholds");
+    QAction* perCent = addItem(thresholds, "mnuImageDisplayThresholdsAsPerCentValues", "As % &Values...", 3);
+    connect(perCent, &QAction::triggered, this, [this] {
+        reopenWithDisplayThresholdGuard(windows::kPerCentThresholds, windows::kAbsoluteThresholds);
+    });
+    markWhileOpen(perCent, windows::kPerCentThresholds);
+    QAction* absolute = addItem(thresholds, "mnuImageDisplayThresholdsAsAbsoluteValues", "As &Absolute Values...", 4);
+    connect(absolute, &QAction::triggered, this, [this] {
+        reopenWithDisplayThresholdGuard(windows::kAbsoluteThresholds, windows::kPerCentThresholds);
+    });
+    markWhileOpen(absolute, windows::kAbsoluteThresholds);
+    QMenu* displaySettings = addMenu(image, "mnuImageDisplaySettings", "Display &Settings");
+    connect(addItem(displaySettings, "mnuImageDisplaySettingsOpen", "&Open..."), &QAction::triggered, this,
+            &MainWindow::displaySettingsOpen);
+    connect(addItem(displaySettings, "mnuImageDisplaySettingsSaveAs", "&Save As..."), &QAction::triggered, this,
+            &MainWindow::displaySettingsSaveAs);
+
+    QMenu* analysis = addMenu(nullptr, "mnuAnalysis", "&Analysis");
+    connect(addItem(analysis, "mnuAnalysisXAxisProjection", "&SPECTRUM (X Axis Projection)...", 7),
+            &QAction::triggered, this, [this] { reopenWithRoiImageGuard(windows::kSpectrum, false); });
+    connect(addItem(analysis, "mnuAnalysisYAxisProjection", "&PROFILE (Y Axis Projection)...", 8),
+            &QAction::triggered, this, [this] { reopenWithRoiImageGuard(windows::kProfile, false); });
+    connect(addItem(analysis, "mnuAnalysisAreaProperties", "&Centroid and Area Measurement...", 9),
+            &QAction::triggered, this, [this] { reopenWithRoiImageGuard(windows::kCentroid, false); });
+    QAction* invertIntensity = addItem(analysis, "mnuAnalysisInvertIntensity", "&Invert (Maximum - Intensity)");
+    invertIntensity->setCheckable(true);
+    connect(invertIntensity, &QAction::triggered, this, &MainWindow::invertIntensity);
+    connect(invertIntensity, &QAction::triggered, this, &MainWindow::syncInversionChecks);
+    connect(addItem(analysis, "mnuAnalysisDataThresholdsAsAbsoluteValues", "Set Data &Thresholds...", 5),
+            &QAction::triggered, this, &MainWindow::reopenDataThresholds);
+    connect(addItem(analysis, "mnuAnalysisRegionsofInterestAsAbsoluteValues",
+                    "Set &Regions of Interest Size and Position...", 6),
+            &QAction::triggered, this, [this] { registry_.reopen(windows::kRoiCoordinates); });
+    connect(addItem(analysis, "mnuAnalysisRegionsofInterestDisplay", "&Display Region of Interest..."),
+            &QAction::triggered, this, [this] { registry_.reopen(windows::kRoiDisplay); });
+    connect(addItem(analysis, "mnuAnalysisIntensityDistribution", "&Histogram (Intensity Distribution)..."),
+            &QAction::triggered, this, [this] { reopenWithRoiImageGuard(windows::kHistogram, true); });
+    QMenu* analysisSettings = addMenu(analysis, "mnuAnalysisAnalysisSettings", "&Analysis Settings");
+    connect(addItem(analysisSettings, "mnuAnalysisAnalysisSettingsOpen", "&Open..."), &QAction::triggered, this,
+            &MainWindow::analysisSettingsOpen);
+    connect(addItem(analysisSettings, "mnuAnalysisAnalysisSettingsSaveAs", "&Save As..."), &QAction::triggered, this,
+            &MainWindow::analysisSettingsSaveAs);
+
+    QMenu* help = addMenu(nullptr, "mnuHelp", "&Help");
+    connect(addItem(help, "mnuHelpAbout", "&About..."), &QAction::triggered, this,
+            [this] { registry_.showOrRaise(windows::kAbout); });
+}
+
+void MainWindow::registerWindow(std::string_view name, WindowRegistry::Factory factory) {
+    const std::pair<std::string_view, const char*> checkedItems[] = {
+        {windows::kInformation, "mnuImageInformation"},
+        {windows::kPerCentThresholds, "mnuImageDisplayThresholdsAsPerCentValues"},
+        {windows::kAbsoluteThresholds, "mnuImageDisplayThresholdsAsAbsoluteValues"},
+        {windows::kInitialThresholds, "mnuFileInitialDisplayThresholds"},
+    };
+    QAction* checkItem = nullptr;
+    for (const auto& [window, itemName] : checkedItems)
+        if (window == name) checkItem = item(itemName);
+    registry_.setFactory(name, std::move(factory), checkItem);
+}
+
+void MainWindow::registerOwnWindows() {
+    registerWindow(windows::kZoomCustom, [this]() -> QWidget* {
+        return new ZoomCustomDialog(
+            session_.mainZoom.zoomText, [this](const std::string& text) { applyZoom(text, "mnuImageZoomCustom"); },
+            this);
+    });
+}
+
+void MainWindow::markWhileOpen(QAction* action, std::string_view window) {
+    action->setCheckable(true);
+    // Choosing the item toggles its mark by itself; afterwards the mark shows whether
+    // the window is open (the registry keeps it so while the window lives).
+    const std::string name(window);
+    connect(action, &QAction::triggered, this, [this, action, name] { action->setChecked(registry_.isOpen(name)); });
+}
+
+void MainWindow::setMenuEnabled(QMenu* m, bool enabled) {
+    m->menuAction()->setEnabled(enabled);
+    for (QAction* a : m->actions()) {
+        if (QMenu* sub = a->menu()) {
+            setMenuEnabled(sub, enabled);
+        } else {
+            a->setEnabled(enabled);
+        }
+    }
+}
+
+void MainWindow::applyMenuEnabling() {
+    const MenuEnabling e = menuEnablingFor(session_.viewState);
+    setMenuEnabled(menu("mnuFileSave"), e.fileSave);
+    item("mnuFilePrint")->setEnabled(e.filePrint);
+    item("mnuFileClose")->setEnabled(e.fileClose);
+    setMenuEnabled(menu("mnuImage"), e.image);
+    setMenuEnabled(menu("mnuAnalysis"), e.analysis);
+}
+
+void MainWindow::clearReadout() {
+    for (QLabel* label : {lblFN_, lblvalX_, lblvalY_, lblvalW_, lblvalG_, lblvalI_}) label->clear();
+}
+
+void MainWindow::startUp() {
+    // Folders, the initial-values file, the temporary folder and the presets of the
+    // session; each failure has shown its message and the start-up goes on.
+    startUpSession(session_);
+    setWindowTitle(QString::fromStdString(programCaption()));
+    applyMenuEnabling();
+
+    hideRoiRectangles();
+    services_.printSettings = PrintSettings{};
+    clearReadout();
+
+    picBox2_->resetCoordinates();
+    picBox3_->loadPicture(QString::fromUtf8(kLogoFileName.data(), static_cast<qsizetype>(kLogoFileName.size())));
+
+    const double tpp = twipsPerPixel();
+    resize(twipsToPixels(8325, tpp), twipsToPixels(4125, tpp) + menuBar()->sizeHint().height());
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    // Shutdown: every secondary window closes in its fixed order, then this one.
+    // Nothing is written or deleted.
+    registry_.unloadInOrder(windows::kShutdownUnloadOrder);
+    event->accept();
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == central_ && event->type() == QEvent::Resize) layoutView();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace quorvix

@@ -1,0 +1,145 @@
+#pragma once
+// frmMainMenufrm: the main window. Its construction is the program's start-up and its
+// close the shutdown; it shows the open image in a zoomable, scrollable view with the
+// pixel readout and the region outlines, and its menus reach every other window.
+#include <QMainWindow>
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "Session.h"
+#include "WindowRegistry.h"
+
+class QAction;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QScrollBar;
+
+namespace quorvix {
+
+class ImageBox;
+class PictureHolder;
+class RectangleShape;
+class UiServices;
+struct RoiOutline;
+struct RoiOutlineChange;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    // Runs the start-up sequence; the window is shown by the caller.
+    MainWindow(Session& session, UiServices& services, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    Session& session() { return session_; }
+    UiServices& services() { return services_; }
+    WindowRegistry& registry() { return registry_; }
+
+    // Makes a secondary window known to the registry; the windows whose menu item
+    // carries a check mark while they are open get it wired here.
+    void registerWindow(std::string_view name, WindowRegistry::Factory factory);
+
+    // Open after the image store holds the new image: the per-image reset, the initial
+    // display thresholds, the display picture at 100 %, menus and labels.
+    void presentOpenedImage();
+
+    // BuildDisplay: the engine rebuilds the display bitmap file, which becomes the
+    // picture of picBox3.
+    void rebuildDisplay();
+    // RefreshView: shows picBox3's picture at the zoom of the text. False (after
+    // "Error -  image cannot be enlarged") when the image box would be too large;
+    // the zoom, the view and the check marks then stay as they were.
+    bool refreshView(const std::string& zoomText);
+    // LayoutMainWindow.
+    void layoutView();
+    void redrawRoiRectangles();
+    void refreshAnalysisWindows();
+    void clearZoomChecks();
+    void checkZoomItem(std::string_view zoomItem);
+
+    // Applies the zoom text and, on success, checks the zoom item (a name from the
+    // Image > Zoom menu).
+    bool applyZoom(const std::string& zoomText, std::string_view zoomItem);
+
+    double twipsPerPixel() const;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void buildMenus();
+    QAction* addItem(QMenu* menu, const char* name, const char* caption, int functionKey = 0);
+    QMenu* addMenu(QMenu* parentMenu, const char* name, const char* caption);
+    QAction* item(std::string_view name) const;
+    QMenu* menu(std::string_view name) const;
+    void setMenuEnabled(QMenu* menu, bool enabled);
+    void applyMenuEnabling();
+    void registerOwnWindows();
+    void markWhileOpen(QAction* action, std::string_view window);
+
+    void startUp();
+    void clearReadout();
+    void setFileNameLabel(bool withThresholds);
+    void hideRoiRectangles();
+    void applyOutline(RectangleShape* shape, const RoiOutline& outline);
+    void applyOutlineChange(const RoiOutlineChange& change);
+    std::string usableZoomText(const std::string& zoomText) const;
+    void showZoomCheck();
+
+    // Commands.
+    void openCommand();
+    void closeCommand();
+    void saveAsImage();
+    void saveAsDisplay();
+    void printCommand();
+    void zoomStep(bool in);
+    void fitZoom(bool height);
+    void invertDisplay();
+    void invertIntensity();
+    void displaySettingsOpen();
+    void displaySettingsSaveAs();
+    void analysisSettingsOpen();
+    void analysisSettingsSaveAs();
+    void reopenWithDisplayThresholdGuard(std::string_view name, std::string_view other);
+    void reopenWithRoiImageGuard(std::string_view name, bool rebuildRoiImage);
+    void reopenDataThresholds();
+    void syncInversionChecks();
+
+    // Mouse over the image box.
+    void boxPressed(QPointF imagePoint, Qt::KeyboardModifiers modifiers);
+    void boxMoved(QPointF imagePoint, Qt::KeyboardModifiers modifiers);
+    void boxReleased(QPointF imagePoint, Qt::KeyboardModifiers modifiers);
+
+    void scrollHorizontally(int position);
+    void scrollVertically(int position);
+
+    Session& session_;
+    UiServices& services_;
+    WindowRegistry registry_;
+
+    QWidget* central_ = nullptr;
+    QFrame* picBox1_ = nullptr;
+    QWidget* viewportArea_ = nullptr;
+    ImageBox* picBox2_ = nullptr;
+    PictureHolder* picBox3_ = nullptr;
+    QScrollBar* hsbBox1_ = nullptr;
+    QScrollBar* vsbBox1_ = nullptr;
+    RectangleShape* shpRoI1Rectangle_ = nullptr;
+    RectangleShape* shpRoI2Rectangle_ = nullptr;
+    QLabel* lblFN_ = nullptr;
+    QGroupBox* fraValues_ = nullptr;
+    QLabel* lblvalX_ = nullptr;
+    QLabel* lblvalY_ = nullptr;
+    QLabel* lblvalW_ = nullptr;
+    QLabel* lblvalG_ = nullptr;
+    QLabel* lblvalI_ = nullptr;
+    std::string checkedZoomItem_;  // the one zoom item with a check mark, if any
+};
+
+}  // namespace quorvix

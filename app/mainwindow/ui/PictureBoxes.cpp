@@ -1,0 +1,128 @@
+#include "PictureBoxes.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+namespace quorvix {
+
+PictureHolder::PictureHolder(QWidget* parent) : QWidget(parent) { hide(); }
+
+bool PictureHolder::loadPicture(const QString& path) {
+    QImage loaded;
+    if (!loaded.load(path)) {
+        picture_ = QImage();
+        return false;
+    }
+    picture_ = loaded.convertToFormat(QImage::Format_RGB32);
+    resize(picture_.size());
+    return true;
+}
+
+void PictureHolder::clearPicture() { picture_ = QImage(); }
+
+ImageBox::ImageBox(QWidget* parent) : QWidget(parent) {
+    setMouseTracking(true);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ImageBox::setPicture(const QImage& picture) {
+    picture_ = picture;
+    update();
+}
+
+void ImageBox::clearPicture() {
+    picture_ = QImage();
+    update();
+}
+
+void ImageBox::setImageCoordinates(int width, int height) {
+    coordWidth_ = width;
+    coordHeight_ = height;
+}
+
+void ImageBox::resetCoordinates() { coordWidth_ = coordHeight_ = 0; }
+
+QRect ImageBox::innerRect() const { return rect().adjusted(kBorder, kBorder, -kBorder, -kBorder); }
+
+namespace {
+
+// Image units per pixel along one direction: the inner extent covers width - 1 units.
+double unitsPerPixel(int coordExtent, int pixelExtent) {
+    if (pixelExtent <= 0) return 0.0;
+    return static_cast<double>(std::max(coordExtent - 1, 0)) / pixelExtent;
+}
+
+}  // namespace
+
+QPointF ImageBox::toImage(QPointF p) const {
+    const QRect inner = innerRect();
+    if (!hasImageCoordinates()) return p - QPointF(inner.topLeft());
+    return {1.0 + (p.x() - inner.left()) * unitsPerPixel(coordWidth_, inner.width()),
+            1.0 + (p.y() - inner.top()) * unitsPerPixel(coordHeight_, inner.height())};
+}
+
+QPointF ImageBox::toWidget(QPointF u) const {
+    const QRect inner = innerRect();
+    if (!hasImageCoordinates()) return u + QPointF(inner.topLeft());
+    const double sx = coordWidth_ > 1 ? static_cast<double>(inner.width()) / (coordWidth_ - 1) : 0.0;
+    const double sy = coordHeight_ > 1 ? static_cast<double>(inner.height()) / (coordHeight_ - 1) : 0.0;
+    return {inner.left() + (u.x() - 1.0) * sx, inner.top() + (u.y() - 1.0) * sy};
+}
+
+void ImageBox::paintPicture(QPainter& painter, const QRect& target) const {
+    painter.fillRect(target, palette().color(QPalette::Base));
+    if (!picture_.isNull()) painter.drawImage(target, picture_);
+}
+
+QImage ImageBox::renderedPicture() const {
+    const QRect inner = innerRect();
+    QImage out(inner.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
+    QPainter painter(&out);
+    paintPicture(painter, QRect(QPoint(0, 0), out.size()));
+    return out;
+}
+
+void ImageBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::Dark));
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    paintPicture(painter, innerRect());
+}
+
+void ImageBox::mousePressEvent(QMouseEvent* event) {
+    emit mousePressed(toImage(event->position()), event->modifiers());
+}
+
+void ImageBox::mouseMoveEvent(QMouseEvent* event) { emit mouseMoved(toImage(event->position()), event->modifiers()); }
+
+void ImageBox::mouseReleaseEvent(QMouseEvent* event) {
+    emit mouseReleased(toImage(event->position()), event->modifiers());
+}
+
+RectangleShape::RectangleShape(QWidget* parent) : QWidget(parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    hide();
+}
+
+void RectangleShape::place(const ImageBox& box, double left, double top, double width, double height) {
+    const QPointF a = box.toWidget({left, top});
+    const QPointF b = box.toWidget({left + width, top + height});
+    const int x0 = static_cast<int>(std::lround(std::min(a.x(), b.x())));
+    const int y0 = static_cast<int>(std::lround(std::min(a.y(), b.y())));
+    const int x1 = static_cast<int>(std::lround(std::max(a.x(), b.x())));
+    const int y1 = static_cast<int>(std::lround(std::max(a.y(), b.y())));
+    setGeometry(x0, y0, x1 - x0 + 1, y1 - y0 + 1);
+    update();
+}
+
+void RectangleShape::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(QColor(0, 0, 255));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+}  // namespace quorvix

@@ -1,0 +1,92 @@
+#pragma once
+// The picture boxes of an image view: the hidden holder of the unscaled picture, the
+// image box that shows it stretched (and reports the mouse in image coordinates), and
+// the rectangle outlines drawn on the image box.
+#include <QImage>
+#include <QPointF>
+#include <QWidget>
+
+class QMouseEvent;
+class QPaintEvent;
+
+namespace quorvix {
+
+// Holds a picture at one screen pixel per picture pixel; never shown.
+class PictureHolder : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PictureHolder(QWidget* parent = nullptr);
+    // Loads a BMP (or any picture the platform reads); an unreadable file leaves the
+    // holder empty. Returns whether a picture was loaded.
+    bool loadPicture(const QString& path);
+    void clearPicture();
+    const QImage& picture() const { return picture_; }
+
+private:
+    QImage picture_;
+};
+
+// The image box: a one-pixel border around an inner area over which its picture is
+// stretched. While it has an image coordinate system, x runs from 1 at the inner left
+// edge to width at the inner right edge and y from 1 at the inner top edge to height at
+// the inner bottom edge.
+class ImageBox : public QWidget {
+    Q_OBJECT
+
+public:
+    static constexpr int kBorder = 1;
+
+    explicit ImageBox(QWidget* parent = nullptr);
+
+    void setPicture(const QImage& picture);
+    void clearPicture();
+    const QImage& picture() const { return picture_; }
+
+    void setImageCoordinates(int width, int height);
+    void resetCoordinates();
+    bool hasImageCoordinates() const { return coordWidth_ > 0; }
+
+    QRect innerRect() const;
+    // Image coordinates of a point in the widget, and back.
+    QPointF toImage(QPointF widgetPoint) const;
+    QPointF toWidget(QPointF imagePoint) const;
+
+    // The inner area as shown: the picture stretched to it, without anything drawn on
+    // top (the outlines are separate widgets).
+    QImage renderedPicture() const;
+
+signals:
+    void mousePressed(QPointF imagePoint, Qt::KeyboardModifiers modifiers);
+    void mouseMoved(QPointF imagePoint, Qt::KeyboardModifiers modifiers);
+    void mouseReleased(QPointF imagePoint, Qt::KeyboardModifiers modifiers);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void paintPicture(class QPainter& painter, const QRect& target) const;
+
+    QImage picture_;
+    int coordWidth_ = 0;
+    int coordHeight_ = 0;
+};
+
+// A rectangle outline on an image box, one pixel wide, in blue (RGB 0, 0, 255). It
+// lets the mouse through to the image box.
+class RectangleShape : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit RectangleShape(QWidget* parent = nullptr);
+    // Places the outline from a rectangle in image coordinates of the image box.
+    void place(const ImageBox& box, double left, double top, double width, double height);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace quorvix

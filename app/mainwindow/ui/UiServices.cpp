@@ -1,0 +1,75 @@
+#include "UiServices.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QStringList>
+
+#include "ProgramInfo.h"
+
+namespace quorvix {
+namespace {
+
+std::optional<QString> runFileDialog(QWidget* parent, const QString& caption, const QString& presetName,
+                                     const QString& filter, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, caption, QDir::currentPath(), filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    if (!presetName.isEmpty() && presetName != QLatin1String("*.*")) dialog.selectFile(presetName);
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    const QStringList files = dialog.selectedFiles();
+    if (files.isEmpty()) return std::nullopt;
+    return QDir::toNativeSeparators(files.front());
+}
+
+}  // namespace
+
+void QtUiServices::showError(const QString& text) {
+    QMessageBox::critical(QApplication::activeWindow(), QString::fromUtf8(kProgramTitle.data(),
+                                                                          static_cast<int>(kProgramTitle.size())),
+                          text);
+}
+
+std::optional<QString> QtUiServices::openFileName(QWidget* parent, const QString& presetName, const QString& filter) {
+    return runFileDialog(parent, QStringLiteral("Open"), presetName, filter, QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> QtUiServices::saveFileName(QWidget* parent, const QString& presetName, const QString& filter) {
+    return runFileDialog(parent, QStringLiteral("Save As"), presetName, filter, QFileDialog::AcceptSave);
+}
+
+bool QtUiServices::printDialog(QWidget* parent, QPrinter& printer) {
+    QPrintDialog dialog(&printer, parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+void ServicesErrorSink::showError(std::string_view text) {
+    services_.showError(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+}
+
+QString dialogFilter(std::string_view pipeSeparatedFilter) {
+    const QStringList parts =
+        QString::fromUtf8(pipeSeparatedFilter.data(), static_cast<qsizetype>(pipeSeparatedFilter.size()))
+            .split(QLatin1Char('|'));
+    QStringList descriptions;
+    for (qsizetype i = 0; i < parts.size(); i += 2) descriptions << parts[i];
+    return descriptions.join(QStringLiteral(";;"));
+}
+
+bool choosePrinter(UiServices& services, QWidget* parent, QPrinter& printer) {
+    PrintSettings& settings = services.printSettings;
+    printer.setPageOrientation(settings.orientation == PrintSettings::Portrait ? QPageLayout::Portrait
+                                                                               : QPageLayout::Landscape);
+    printer.setCopyCount(settings.copies);
+    if (!services.printDialog(parent, printer)) return false;
+    settings.orientation = printer.pageLayout().orientation() == QPageLayout::Portrait ? PrintSettings::Portrait
+                                                                                       : PrintSettings::Landscape;
+    settings.copies = printer.copyCount();
+    return true;
+}
+
+}  // namespace quorvix
