@@ -1,0 +1,79 @@
+#pragma once
+// The texts of quorvix-batch itself: usage, help and the messages about the run. Errors
+// of the open pipeline and the analyses are the engine's own texts.
+#include <string>
+#include <string_view>
+
+namespace quorvix::batch_messages {
+
+inline constexpr std::string_view kProgramName = "quorvix-batch";
+
+inline constexpr std::string_view kUsageLine =
+    "Usage: quorvix-batch [--analysis FILE] [--out DIR] [--units pixel|wavelength] "
+    "[--save-roi bmp|fit|pgm] [--quiet] IMAGE.bmp [IMAGE.bmp ...]  (--help for details)";
+
+inline constexpr std::string_view kHelpText =
+    "Usage: quorvix-batch [OPTIONS] IMAGE.bmp [IMAGE.bmp ...]\n"
+    "       quorvix-batch --help | --version\n"
+    "\n"
+    "Opens each image as File > Open does (bmp2zvq, SpecCal.txt beside the image, the\n"
+    "initial display thresholds) and writes, per image, the values the spectrum, profile\n"
+    "and histogram windows export:\n"
+    "  BASE-XAxisProjection.csv  BASE-YAxisProjection.csv  BASE-Histogram.csv\n"
+    "and one summary of all images, quorvix-summary.csv.\n"
+    "\n"
+    "Options:\n"
+    "  --analysis FILE   apply an analysis settings file after each open (regions,\n"
+    "                    operation, Mean/Sum, data thresholds, intensity inversion);\n"
+    "                    default: whole image, RoI 1 - RoI 2, Mean, thresholds off\n"
+    "  --out DIR         write the files into DIR (created if missing); default: each\n"
+    "                    image's own folder, and the summary into the first image's folder\n"
+    "  --units U         first column of the spectrum: pixel or wavelength; default:\n"
+    "                    wavelength when SpecCal.txt was read, else pixel\n"
+    "  --save-roi EXT    also save the ROI image as BASE-RoI.EXT (bmp, fit or pgm)\n"
+    "  --quiet           no progress lines\n"
+    "  --help            show this text\n"
+    "  --version         show the version\n"
+    "\n"
+    "Exit code: 0 every image succeeded, 1 an image or the summary failed, 2 bad usage.\n";
+
+// Usage problems, each followed by the usage line.
+inline std::string unknownOption(std::string_view option) {
+    return "unknown option '" + std::string(option) + "'";
+}
+inline std::string missingValue(std::string_view option) {
+    return "option '" + std::string(option) + "' needs a value";
+}
+inline constexpr std::string_view kBadUnits = "--units takes pixel or wavelength";
+inline constexpr std::string_view kBadRoiFormat = "--save-roi takes bmp, fit or pgm";
+inline constexpr std::string_view kNoImage = "no image given";
+
+// Problems of the run as a whole.
+inline std::string cannotCreateOutputFolder(std::string_view folder) {
+    return "Error - cannot create the output folder " + std::string(folder);
+}
+inline std::string cannotReadAnalysisFile(std::string_view path) {
+    return "Error - cannot read the analysis settings file " + std::string(path);
+}
+inline std::string cannotWriteSummary(std::string_view path) {
+    return "Error - cannot write the summary file " + std::string(path);
+}
+inline constexpr std::string_view kNoPrivateTempFolder = "Error - cannot create a private temporary folder";
+
+// Problems of one image.
+inline constexpr std::string_view kNoCalibrationForWavelength =
+    "Error - wavelength units asked for, but no calibration (SpecCal.txt) was read; image skipped";
+inline std::string sameOutputNames(std::string_view otherImage) {
+    return "Error - its output files would replace those of " + std::string(otherImage) + "; image skipped";
+}
+inline constexpr std::string_view kOutOfMemory = "Error - not enough memory for this image; image skipped";
+inline std::string roiSaveWouldReplaceInput(std::string_view path) {
+    return "Error - the ROI image " + std::string(path) + " would replace an input image; not saved";
+}
+
+inline std::string progressLine(std::size_t index, std::size_t count, std::string_view image) {
+    return std::string(kProgramName) + ": image " + std::to_string(index) + " of " + std::to_string(count) +
+           ": " + std::string(image);
+}
+
+}  // namespace quorvix::batch_messages

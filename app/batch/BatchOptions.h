@@ -1,0 +1,39 @@
+#pragma once
+// The command line of quorvix-batch.
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace quorvix {
+
+enum class UnitsChoice {
+    Automatic,   // wavelength when a calibration was read, else pixel
+    Pixel,
+    Wavelength,
+};
+
+struct BatchOptions {
+    std::optional<std::string> analysisFile;
+    std::optional<std::string> outFolder;
+    UnitsChoice units = UnitsChoice::Automatic;
+    std::string roiExtension;  // ".bmp", ".fit" or ".pgm"; empty: the ROI image is not saved
+    bool quiet = false;
+    std::vector<std::string> images;
+};
+
+enum class CommandKind { Run, Help, Version, UsageError };
+
+struct ParsedCommand {
+    CommandKind kind = CommandKind::UsageError;
+    BatchOptions options;
+    std::string problem;  // for UsageError: what is wrong, one line
+};
+
+// args: the arguments after the program name. Options may come before, between or after
+// the images, as "--name VALUE" or "--name=VALUE"; "--" ends the options. --help and
+// --version win over everything else. A later option of the same name replaces an
+// earlier one.
+ParsedCommand parseCommandLine(std::span<const std::string> args);
+
+}  // namespace quorvix

@@ -1,0 +1,145 @@
+#include "ImageAnalysis.h"
+
+#include "AnalysisSettingsFile.h"
+#include "BatchMessages.h"
+#include "Centroid.h"
+#include "DisplayThresholds.h"
+#include "InitialValuesFile.h"
+// Several subsystems name their message header Messages.h: take the plot engine's.
+#include "../plots/Messages.h"
+#include "OpenImage.h"
+#include "PostLoadReset.h"
+#include "Projection.h"
+#include "RoiChange.h"
+#include "RoiImageBuild.h"
+#include "RoiSave.h"
+#include "ValuesCsv.h"
+
+namespace quorvix {
+namespace {
+
+namespace bm = batch_messages;
+
+// The Open command after the dialog: the open itself, the post-load reset, the
+// initial-values file and the display thresholds from its per-cent values. The display
+// picture is not made: nothing shows it.
+bool openLikeFileOpen(Session& s, const std::string& path) {
+    if (!openImage(s, path)) return false;
+    postLoadReset(s);
+    ensureInitialValuesFile(s);
+    readInitialValues(s, initialValuesPath(s));
+    const DisplayThresholds& t = s.display.thresholds;
+    perCentToAbsolute(s, t.lowerPerCent, t.upperPerCent);
+    return true;
+}
+
+bool chooseUnits(Session& s, UnitsChoice units) {
+    switch (units) {
+        case UnitsChoice::Automatic:
+            break;  // the calibration read has chosen them
+        case UnitsChoice::Pixel:
+            s.roi.xUnitsWavelength = false;
+            break;
+        case UnitsChoice::Wavelength:
+            if (!s.calibration.available) {
+                s.showError(bm::kNoCalibrationForWavelength);
+                return false;
+            }
+            s.roi.xUnitsWavelength = true;
+            break;
+    }
+    return true;
+}
+
+void writeValues(Session& s, ValuesPlot plot, const std::string& folder) {
+    saveValues(s, plot, valuesCsvPath(s, plot, folder));
+}
+
+std::string centroidWavelengthText(Session& s) {
+    if (!s.calibration.available) return {};
+    // The centroid window shows the wavelength only in wavelength units; the summary
+    // always has it when there is a calibration.
+    const bool units = s.roi.xUnitsWavelength;
+    s.roi.xUnitsWavelength = true;
+    std::string text = centroidTexts(s).wavelength;
+    s.roi.xUnitsWavelength = units;
+    return text;
+}
+
+}  // namespace
+
+std::string operationText(const RoiState& roi) {
+    if (!(roi.roi1.on && roi.roi2.on)) return "RoI 1";
+    return roi.subtract ? "RoI 1 - RoI 2" : "RoI 1 + RoI 2";
+}
+
+SummaryRow summaryRowFor(Session& s, const std::string& file) {
+    const CentroidTexts texts = centroidTexts(s);
+    const RoiRect& r = s.roi.roi1;
+    SummaryRow row;
+    row.file = file;
+    row.width = csvIntegerText(s.image.width);
+    row.height = csvIntegerText(s.image.height);
+    row.dataType = s.image.dataTypeName;
+    row.minimum = s.image.minText;
+    row.maximum = s.image.maxText;
+    row.roi1MinX = csvIntegerText(r.minX);
+    row.roi1MinY = csvIntegerText(r.minY);
+    row.roi1MaxX = csvIntegerText(r.maxX);
+    row.roi1MaxY = csvIntegerText(r.maxY);
+    row.operation = operationText(s.roi);
+    row.centroidX = texts.x;
+    row.centroidY = texts.y;
+    row.centroidWavelength = centroidWavelengthText(s);
+    row.area = texts.area;
+    return row;
+}
+
+std::optional<SummaryRow> analyseImage(Session& s, const BatchOptions& options, const std::string& path,
+                                       OutputRegistry& outputs) {
+    if (!openLikeFileOpen(s, path)) return std::nullopt;
+    if (options.analysisFile) {
+        // The file's regions are checked against this image; a file that does not fit
+        // is refused and the image skipped.
+        if (!readAnalysisSettings(s, *options.analysisFile)) return std::nullopt;
+        applyRoiChange(s);
+    }
+    if (!chooseUnits(s, options.units)) return std::nullopt;
+
+    // The analysis windows' guard.
+    buildRoiImage(s);
+    if (!s.roiImage.minMaxDiffer) {
+        s.showError(plots_messages::kAnalysisNotPerformed);
+        return std::nullopt;
+    }
+
+    const std::string folder = outputFolderFor(options, s.names);
+    if (auto other = outputs.claim(folder + s.names.baseName, path)) {
+        s.showError(bm::sameOutputNames(*other));
+        return std::nullopt;
+    }
+
+    // The loads of the spectrum, profile, histogram and centroid windows, in the
+    // centroid window's order: the Area is the Y projection's count.
+    computeXProjection(s);
+    writeValues(s, ValuesPlot::Spectrum, folder);
+    computeYProjection(s);
+    writeValues(s, ValuesPlot::Profile, folder);
+    buildRoiHistogram(s);
+    writeValues(s, ValuesPlot::Histogram, folder);
+    computeCentroidX(s);
+    computeCentroidY(s);
+    SummaryRow row = summaryRowFor(s, path);
+
+    if (!options.roiExtension.empty()) {
+        // Last: the save makes the saved file's names the current ones, as in the window.
+        const std::string roiPath = roiImagePath(s.names, folder, options.roiExtension);
+        if (outputs.isInput(roiPath))
+            s.showError(bm::roiSaveWouldReplaceInput(roiPath));
+        else
+            saveRoiImage(s, roiPath);
+    }
+    return row;
+}
+
+}  // namespace quorvix

@@ -1,0 +1,49 @@
+#pragma once
+// One image of a batch: the Open command's steps, the analysis settings, the three value
+// files, the centroid and area, and optionally the ROI image.
+#include <optional>
+#include <string>
+
+#include "BatchOptions.h"
+#include "OutputNames.h"
+#include "Session.h"
+
+namespace quorvix {
+
+// One line of the summary file, every field already as text.
+struct SummaryRow {
+    std::string file;
+    std::string width;
+    std::string height;
+    std::string dataType;
+    std::string minimum;
+    std::string maximum;
+    std::string roi1MinX, roi1MinY, roi1MaxX, roi1MaxY;
+    std::string operation;
+    std::string centroidX;
+    std::string centroidY;
+    std::string centroidWavelength;
+    std::string area;
+};
+
+// "RoI 1" when RoI 2 takes no part, otherwise "RoI 1 - RoI 2" or "RoI 1 + RoI 2" (the
+// captions of the coordinates dialog's operation options).
+std::string operationText(const RoiState& roi);
+
+// The summary line for the current state after the analyses. The centroid texts are the
+// centroid window's ("###0.00", the wavelength "###0.0", the area "#######0"); the
+// wavelength is that of the centroid's column whenever a calibration was read, whatever
+// the X units, and empty without one.
+SummaryRow summaryRowFor(Session& session, const std::string& file);
+
+// Opens the image (bmp2zvq, calibration, post-load reset, initial display thresholds),
+// applies the analysis settings file, chooses the X units and, when the ROI image's
+// minimum differs from its maximum, writes the three value files, computes the centroid
+// and saves the ROI image as asked. Every problem has been shown through the session's
+// error sink. Returns the summary line when the analyses ran (a value file or the ROI
+// image that could not be written does not take it away), nothing when the image was
+// skipped.
+std::optional<SummaryRow> analyseImage(Session& session, const BatchOptions& options, const std::string& path,
+                                       OutputRegistry& outputs);
+
+}  // namespace quorvix

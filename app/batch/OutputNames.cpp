@@ -1,0 +1,52 @@
+#include "OutputNames.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "ImagePath.h"
+
+namespace quorvix {
+
+std::string outputFolderFor(const BatchOptions& options, const ImageNames& names) {
+    if (!options.outFolder) return names.folder;
+    std::string folder = *options.outFolder;
+    if (folder.back() != kPathSeparator) folder += kPathSeparator;
+    return folder;
+}
+
+std::string valuesCsvPath(const Session& session, ValuesPlot plot, const std::string& folder) {
+    // The proposal starts with the image folder; keep its file part.
+    const std::string proposed = proposedValuesFileName(session, plot);
+    return folder + proposed.substr(session.names.folder.size()) + ".csv";
+}
+
+std::string roiImagePath(const ImageNames& names, const std::string& folder, const std::string& extension) {
+    return folder + names.baseName + std::string(kRoiImageSuffix) + extension;
+}
+
+std::string summaryPath(const BatchOptions& options) {
+    const std::string folder = options.outFolder ? outputFolderFor(options, ImageNames{})
+                                                 : splitImagePath(options.images.front()).folder;
+    return folder + std::string(kSummaryFileName);
+}
+
+std::string comparablePath(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec) return path;
+    return absolute.lexically_normal().string();
+}
+
+OutputRegistry::OutputRegistry(const std::vector<std::string>& inputImages) {
+    for (const std::string& image : inputImages) inputs_.insert(comparablePath(image));
+}
+
+std::optional<std::string> OutputRegistry::claim(const std::string& stem, const std::string& image) {
+    const auto [it, inserted] = stems_.emplace(comparablePath(stem), image);
+    if (inserted) return std::nullopt;
+    return it->second;
+}
+
+bool OutputRegistry::isInput(const std::string& path) const { return inputs_.contains(comparablePath(path)); }
+
+}  // namespace quorvix

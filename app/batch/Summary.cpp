@@ -1,0 +1,59 @@
+#include "Summary.h"
+
+#include <initializer_list>
+
+#include "FileHandle.h"
+
+namespace quorvix {
+namespace {
+
+std::string joinLine(std::initializer_list<std::string_view> fields) {
+    std::string line;
+    bool first = true;
+    for (std::string_view field : fields) {
+        if (!first) line += ',';
+        line += summaryField(field);
+        first = false;
+    }
+    line += "\r\n";
+    return line;
+}
+
+}  // namespace
+
+std::string summaryField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string quoted = "\"";
+    for (char c : text) {
+        if (c == '"') quoted += '"';
+        quoted += c;
+    }
+    quoted += '"';
+    return quoted;
+}
+
+std::string summaryHeaderLine() {
+    return joinLine({"File", "Width", "Height", "Data Type", "Minimum", "Maximum", "RoI 1 Min X", "RoI 1 Min Y",
+                     "RoI 1 Max X", "RoI 1 Max Y", "Operation", "Centroid X", "Centroid Y", "Centroid Wavelength",
+                     "Area (Pixels)"});
+}
+
+std::string summaryLine(const SummaryRow& r) {
+    return joinLine({r.file, r.width, r.height, r.dataType, r.minimum, r.maximum, r.roi1MinX, r.roi1MinY,
+                     r.roi1MaxX, r.roi1MaxY, r.operation, r.centroidX, r.centroidY, r.centroidWavelength, r.area});
+}
+
+bool writeSummaryFile(const std::string& path, const std::vector<SummaryRow>& rows) {
+    std::string content = summaryHeaderLine();
+    for (const SummaryRow& row : rows) content += summaryLine(row);
+    FileHandle file(path, "wb");
+    if (!file) return false;
+    const bool written = std::fwrite(content.data(), 1, content.size(), file.get()) == content.size();
+    if (!file.close() || !written) {
+        removeQuietly(path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace quorvix

@@ -1,0 +1,23 @@
+#pragma once
+// The summary file of a batch: a header line, then one line per analysed image, fields
+// separated by commas, lines ended by CR LF.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ImageAnalysis.h"
+
+namespace quorvix {
+
+// A field as it goes into the file: quoted (with inner quotes doubled) only when it holds
+// a comma, a quote, CR or LF, which only a file name can.
+std::string summaryField(std::string_view text);
+
+std::string summaryHeaderLine();
+std::string summaryLine(const SummaryRow& row);
+
+// Creates or replaces path with the header and the rows. False when the file could not
+// be written in full; an incomplete file is removed.
+bool writeSummaryFile(const std::string& path, const std::vector<SummaryRow>& rows);
+
+}  // namespace quorvix
