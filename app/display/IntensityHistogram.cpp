@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace quorvix {
 namespace {
@@ -53,8 +54,8 @@ void fillComputed(std::span<const T> pixels, Work minimum, Work range, std::span
     sumPartials(partial, counts);
 }
 
-// Offsets below 0 take the bin of offset 0 and offsets above the range the bin of the
-// range, which is what the formula's limiting gives them.
+// Values below the minimum take the bin of the minimum and values above minimum +
+// range the bin of minimum + range, which is what the formula's limiting gives them.
 void fillTabled(std::span<const std::int32_t> pixels, std::int32_t minimum, std::int64_t range,
                 std::span<std::int32_t> counts) {
     const double lastBin = static_cast<double>(counts.size() - 1);
@@ -62,20 +63,26 @@ void fillTabled(std::span<const std::int32_t> pixels, std::int32_t minimum, std:
     for (std::int64_t d = 0; d <= range; ++d)
         table[static_cast<std::size_t>(d)] =
             static_cast<std::uint16_t>(histogramBin(static_cast<std::int32_t>(d), 0.0, static_cast<double>(range), lastBin));
+    const std::int32_t low = minimum;
+    const auto high = static_cast<std::int32_t>(
+        std::min<std::int64_t>(std::int64_t{minimum} + range, std::numeric_limits<std::int32_t>::max()));
+    // The offset of a value limited to low ... high (at most range, so it cannot overflow).
+    const auto offset = [low, high](std::int32_t v) {
+        v = v < low ? low : v;
+        v = v > high ? high : v;
+        return static_cast<std::size_t>(static_cast<std::uint32_t>(v - low));
+    };
     PartialCounts partial{};
-    std::array<std::uint16_t, kBlock> bins;
     const std::int32_t* px = pixels.data();
     const std::size_t n = pixels.size();
-    for (std::size_t start = 0; start < n; start += kBlock) {
-        const std::size_t len = std::min(kBlock, n - start);
-        for (std::size_t i = 0; i < len; ++i) {
-            std::int64_t d = std::int64_t{px[start + i]} - minimum;
-            d = d < 0 ? 0 : d;
-            d = d > range ? range : d;
-            bins[i] = table[static_cast<std::size_t>(d)];
-        }
-        countBins(bins, len, partial);
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        ++partial[0][table[offset(px[i])]];
+        ++partial[1][table[offset(px[i + 1])]];
+        ++partial[2][table[offset(px[i + 2])]];
+        ++partial[3][table[offset(px[i + 3])]];
     }
+    for (; i < n; ++i) ++partial[0][table[offset(px[i])]];
     sumPartials(partial, counts);
 }
 
