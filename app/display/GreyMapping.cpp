@@ -4,6 +4,9 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <limits>
+
+#include "StepTable.h"
 
 namespace quorvix {
 namespace {
@@ -62,30 +65,51 @@ void mapComputed(const T* px, std::size_t n, T lower, T upper, Scale scale, std:
     for (std::size_t i = 0; i < n; ++i) storeWord(dst, i, pixelWord(pixelGrey(px[i], lower, upper, lowerW, scaleW, flip)));
 }
 
-// Integer thresholds at most this many values apart are mapped through a table of the
-// grey of every value from lower - 1 (below: black) to upper + 1 (above: white),
-// filled with the same formula.
-constexpr std::int64_t kTableValues = 65536;
+// Integer images of at least this many pixels are mapped through a table of the grey
+// of every offset from the lower threshold, filled with the same formula; building it
+// costs about as much as mapping this many pixels one by one.
+constexpr std::size_t kTableMinPixels = 65536;
 
-void mapTabled(const std::int32_t* px, std::size_t n, std::int32_t lower, std::int32_t upper, std::int64_t scale,
-               std::uint32_t flip, std::uint8_t* dst) {
-    const std::int64_t last = std::int64_t{upper} - lower + 2;  // index of "above"
-    std::array<std::uint32_t, kTableValues> table;
-    table[0] = pixelWord(0u ^ flip);
-    for (std::int64_t k = 1; k < last; ++k) {
-        const std::int32_t v = static_cast<std::int32_t>(lower + (k - 1));
-        const std::uint32_t g =
-            scale == 0 ? kFlatGrey : grey_detail::scaledGrey(v, static_cast<double>(lower), static_cast<double>(scale));
-        table[static_cast<std::size_t>(k)] = pixelWord(g ^ flip);
+constexpr std::int64_t kDirectValues = 65536;
+
+// Writes the pixel word wordOf(offset) of every pixel, where offset is the pixel's
+// value limited to lower ... upper, minus lower.
+template <typename WordOf>
+void storeOffsets(const std::int32_t* px, std::size_t n, std::int32_t lower, std::int32_t upper,
+                  const WordOf& wordOf, std::uint8_t* dst) {
+    const auto offset = [lower, upper](std::int32_t v) {
+        v = v < lower ? lower : v;
+        v = v > upper ? upper : v;
+        return static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(lower);
+    };
+    for (std::size_t i = 0; i < n; ++i) storeWord(dst, i, wordOf(offset(px[i])));
+}
+
+// For lower < upper (scale = upper - lower): maps through a table of the pixel word of
+// every offset from lower, one entry per offset for spans below kDirectValues, a step
+// table above. A value below lower is looked up as lower (grey 0) and one above upper
+// as upper (grey 255), which is what the thresholds give them. Returns false (nothing
+// written) when the table cannot represent the greys.
+bool mapTabled(const std::int32_t* px, std::size_t n, std::int32_t lower, std::int32_t upper, std::uint32_t flip,
+               std::uint8_t* dst) {
+    const std::int64_t span = std::int64_t{upper} - lower;
+    const double scale = static_cast<double>(span);
+    const auto wordOfOffset = [scale, flip](std::uint32_t d) {
+        return pixelWord(grey_detail::scaledGreyOfOffset(static_cast<double>(d), scale) ^ flip);
+    };
+    if (span < kDirectValues) {
+        std::array<std::uint32_t, kDirectValues> table;
+        for (std::uint32_t d = 0; d <= static_cast<std::uint32_t>(span); ++d) table[d] = wordOfOffset(d);
+        storeOffsets(px, n, lower, upper, [&table](std::uint32_t d) { return table[d]; }, dst);
+        return true;
     }
-    table[static_cast<std::size_t>(last)] = pixelWord(255u ^ flip);
-    const std::int64_t base = std::int64_t{lower} - 1;
-    for (std::size_t i = 0; i < n; ++i) {
-        std::int64_t k = std::int64_t{px[i]} - base;
-        k = k < 0 ? 0 : k;
-        k = k > last ? last : k;
-        storeWord(dst, i, table[static_cast<std::size_t>(k)]);
-    }
+    if (span >= std::numeric_limits<std::uint32_t>::max()) return false;
+    // One grey step up is one more in each of the three bytes (one less when inverted).
+    StepTable<std::uint32_t> table;
+    const std::uint32_t step = flip == 0 ? pixelWord(1) : 0u - pixelWord(1);
+    if (!table.build(static_cast<std::uint32_t>(span), step, wordOfOffset)) return false;
+    storeOffsets(px, n, lower, upper, table, dst);
+    return true;
 }
 
 }  // namespace
@@ -93,13 +117,9 @@ void mapTabled(const std::int32_t* px, std::size_t n, std::int32_t lower, std::i
 void mapToGrey(std::span<const std::int32_t> pixels, std::int32_t lower, std::int32_t upper,
                std::int64_t fallbackScale, std::span<std::uint8_t> out, bool inverted) {
     const std::size_t n = std::min(pixels.size(), out.size() / 4);
-    const std::int64_t scale = greyScale(lower, upper, fallbackScale);
     const std::uint32_t flip = inverted ? 255u : 0u;
-    const std::int64_t values = std::int64_t{upper} - lower + 3;  // table entries needed
-    if (lower <= upper && values <= kTableValues && static_cast<std::size_t>(values) <= n)
-        mapTabled(pixels.data(), n, lower, upper, scale, flip, out.data());
-    else
-        mapComputed(pixels.data(), n, lower, upper, scale, flip, out.data());
+    if (lower < upper && n >= kTableMinPixels && mapTabled(pixels.data(), n, lower, upper, flip, out.data())) return;
+    mapComputed(pixels.data(), n, lower, upper, greyScale(lower, upper, fallbackScale), flip, out.data());
 }
 
 void mapToGrey(std::span<const float> pixels, float lower, float upper, float fallbackScale,

@@ -30,9 +30,12 @@ namespace grey_detail {
 // in double precision; the float form is single precision throughout. Results outside
 // 0 ... 255 (only possible for values outside the thresholds' data range or non-finite
 // floats) are limited to it.
-inline std::uint32_t scaledGrey(std::int32_t v, double lower, double scale) {
-    double q = (static_cast<double>(v) - lower) * 255.0 / scale;
+inline std::uint32_t scaledGreyOfOffset(double offset, double scale) {
+    const double q = offset * 255.0 / scale;
     return static_cast<std::uint32_t>(static_cast<std::int32_t>(nearestEvenSmall(clampToBins(q, 255.0))));
+}
+inline std::uint32_t scaledGrey(std::int32_t v, double lower, double scale) {
+    return scaledGreyOfOffset(static_cast<double>(v) - lower, scale);
 }
 inline std::uint32_t scaledGrey(float v, float lower, float scale) {
     float q = (v - lower) * 255.0f / scale;

@@ -23,9 +23,12 @@ inline float histogramRange(float minimum, float maximum) {
 // precision; float values: single precision throughout. Values outside the data range
 // (a header whose extremes do not enclose every pixel, non-finite floats) land in the
 // nearest end bin instead of outside the histogram.
-inline std::int32_t histogramBin(std::int32_t v, double minimum, double range, double lastBin) {
-    const double q = (static_cast<double>(v) - minimum) * lastBin / range;
+inline std::int32_t binOfOffset(double offset, double range, double lastBin) {
+    const double q = offset * lastBin / range;
     return static_cast<std::int32_t>(nearestEvenSmall(clampToBins(q, lastBin)));
+}
+inline std::int32_t histogramBin(std::int32_t v, double minimum, double range, double lastBin) {
+    return binOfOffset(static_cast<double>(v) - minimum, range, lastBin);
 }
 inline std::int32_t histogramBin(float v, float minimum, float range, float lastBin) {
     const float q = (v - minimum) * lastBin / range;

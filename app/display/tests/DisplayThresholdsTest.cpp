@@ -1,6 +1,7 @@
 // Intensity histogram and the per-cent <-> absolute threshold conversions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <limits>
@@ -45,6 +46,30 @@ TEST(BuildHistogram, IntegerBinsRoundHalvesToEvenWithExactProducts) {
             const auto counts = histogramOf(std::vector<std::int32_t>(static_cast<std::size_t>(copies), c.value), c.min, c.max);
             EXPECT_EQ(counts[static_cast<std::size_t>(c.bin)], copies);
         }
+    }
+}
+
+TEST(BuildHistogram, LargeImagesBinEveryValueAsTheFormulaDoes) {
+    // Large images are binned through a table; it must agree with the formula at every
+    // bin boundary, ties included. Range 8,190,000: d * 4095 / range = d / 2000, so
+    // every odd multiple of 1000 is a tie.
+    struct Case {
+        std::int32_t min, max;
+    };
+    for (const Case c : {Case{-5, 8189995}, Case{0, 4000}, Case{-2000000000, 2000000000}}) {
+        SCOPED_TRACE(::testing::Message() << c.min << " ... " << c.max);
+        const std::int64_t range = std::int64_t{c.max} - c.min;
+        std::vector<std::int32_t> values;
+        for (std::int64_t k = 0; k <= 8190; ++k)
+            for (const std::int64_t delta : {-1, 0, 1}) {
+                const std::int64_t d = k * range / 8190 + delta;
+                if (d >= 0 && d <= range) values.push_back(static_cast<std::int32_t>(c.min + d));
+            }
+        values.resize(std::max<std::size_t>(values.size(), 70000), c.max);
+        std::array<std::int32_t, 4096> expected{};
+        for (const std::int32_t v : values)
+            ++expected[static_cast<std::size_t>(histogramBin(v, c.min, static_cast<double>(range), 4095.0))];
+        EXPECT_EQ(histogramOf(values, c.min, c.max), expected);
     }
 }
 

@@ -1,6 +1,7 @@
 // Grey mapping of values between display thresholds, and the grey inversion.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -86,6 +87,29 @@ TEST(MapToGrey, IntegerValuesRoundHalvesToEvenWithExactProducts) {
                 expectPixel(out, copies - 1, inverted ? 255 - c.grey : c.grey);
             }
         }
+    }
+}
+
+TEST(MapToGrey, LargeImagesMapEveryValueAsTheFormulaDoes) {
+    // Large images are mapped through a table; it must agree with the formula at every
+    // grey boundary, ties included. Span 510,000: (v - lower) * 255 / span = d / 2000,
+    // so every odd multiple of 1000 is a tie.
+    struct Case {
+        std::int32_t lower, upper;
+    };
+    for (const Case c : {Case{-7, 509993}, Case{100, 612}, Case{-2000000000, 2000000000}}) {
+        SCOPED_TRACE(::testing::Message() << c.lower << " ... " << c.upper);
+        const std::int64_t span = std::int64_t{c.upper} - c.lower;
+        std::vector<std::int32_t> values;
+        for (std::int64_t k = -1; k <= 511; ++k)
+            for (const std::int64_t delta : {-1, 0, 1}) {
+                const std::int64_t v = c.lower + k * span / 510 + delta;
+                if (v >= INT32_MIN && v <= INT32_MAX) values.push_back(static_cast<std::int32_t>(v));
+            }
+        values.resize(std::max<std::size_t>(values.size(), 70000), c.upper);
+        const auto out = mapValues(values, c.lower, c.upper, std::int64_t{1000});
+        for (std::size_t i = 0; i < values.size(); ++i)
+            ASSERT_EQ(out[4 * i], greyLevel(values[i], c.lower, c.upper, 1000)) << values[i];
     }
 }
 
