@@ -31,4 +31,9 @@ inline constexpr std::string_view kLowerNotBelowUpper =
     "Error - The Lower Threshold Value is greater or equal to the Upper Threshold Value";
 inline constexpr std::string_view kThresholdsMinMaxEqual = "Minimum and Maximum Equal - Thresholds cannot be set";
 
+// Saving the ROI image (the converter's own messages come from the save routine).
+inline constexpr std::string_view kRoiSaveBadExtension =
+    "Error - output file does not have the extension .bmp, .fit, .fts .fits, or .pgm";
+inline constexpr std::string_view kRoiSaveFailed = "Error - when writing image to output file";
+
 }  // namespace quorvix::roimsg

@@ -1,9 +1,13 @@
 #include "RoiImageBuild.h"
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <span>
 
+#include "IntensityHistogram.h"
 #include "RoiChange.h"
 
 namespace quorvix {
@@ -14,10 +18,22 @@ bool holdsPixels(const std::vector<T>& pixels, const ImageStore& img) {
     return img.width > 0 && img.height > 0 && pixels.size() >= img.pixelCount();
 }
 
-std::int32_t clampedSum(std::int64_t value) {
-    constexpr std::int64_t lo = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t hi = std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(value < lo ? lo : (value > hi ? hi : value));
+// a + b and a - b limited to the int32 range. Worked in wrapping 32-bit arithmetic with
+// the overflow read from the sign bits, so that the per-pixel loop vectorises; the
+// results equal clamping the exact 64-bit sum or difference.
+inline std::int32_t saturatedAdd(std::int32_t a, std::int32_t b) {
+    const std::uint32_t ua = static_cast<std::uint32_t>(a);
+    const std::uint32_t r = ua + static_cast<std::uint32_t>(b);
+    const std::uint32_t overflow = ((ua ^ r) & (static_cast<std::uint32_t>(b) ^ r)) >> 31;
+    const std::uint32_t limit = (ua >> 31) + 0x7fffffffu;  // INT32_MAX, or INT32_MIN for a negative a
+    return static_cast<std::int32_t>(overflow ? limit : r);
+}
+inline std::int32_t saturatedSubtract(std::int32_t a, std::int32_t b) {
+    const std::uint32_t ua = static_cast<std::uint32_t>(a);
+    const std::uint32_t r = ua - static_cast<std::uint32_t>(b);
+    const std::uint32_t overflow = ((ua ^ static_cast<std::uint32_t>(b)) & (ua ^ r)) >> 31;
+    const std::uint32_t limit = (ua >> 31) + 0x7fffffffu;
+    return static_cast<std::int32_t>(overflow ? limit : r);
 }
 
 template <typename T>
@@ -25,55 +41,130 @@ void grow(std::vector<T>& pixels, std::size_t count) {
     if (pixels.size() < count) pixels.resize(count);
 }
 
-// Copies or combines the RoI rows into out; d is the row offset from RoI 1 to RoI 2.
+// Minimum and maximum in element order: start at the first element; a later element
+// replaces the minimum only when it is below it and the maximum only when it is above
+// it. The exact definition, used directly where the fast form below cannot decide.
+template <typename T>
+void sequentialExtremes(const T* values, std::size_t count, T& minimum, T& maximum) {
+    T mn = values[0];
+    T mx = values[0];
+    for (std::size_t i = 1; i < count; ++i) {
+        const T v = values[i];
+        if (v < mn) mn = v;
+        if (v > mx) mx = v;
+    }
+    minimum = mn;
+    maximum = mx;
+}
+
+// A float's bits turned into an int32 that orders like the float (-0 just below +0,
+// NaNs beyond the infinities); the same operation turns it back.
+constexpr std::int32_t orderKey(std::int32_t bits) { return bits ^ ((bits >> 31) & 0x7fffffff); }
+inline std::int32_t keyOf(std::int32_t v) { return v; }
+inline std::int32_t keyOf(float v) { return orderKey(std::bit_cast<std::int32_t>(v)); }
+inline float fromOrderKey(std::int32_t key) { return std::bit_cast<float>(orderKey(key)); }
+
+// Running extremes in eight independent lanes of int32 keys, folded one ROI row at a
+// time right after the row is written (while it is in cache); the loops vectorise.
+// Integer values are their own keys. Float values use their order keys, with NaN keys
+// limited to the infinities' keys: the lanes then give the float extremes except where
+// an infinity may stand for a NaN or a zero's sign depends on the element order, which
+// finishFloatExtremes settles.
+template <typename T>
+struct LaneExtremes {
+    static constexpr std::size_t kLanes = 8;
+    static constexpr bool kFloat = std::is_same_v<T, float>;
+    static constexpr std::int32_t kFloor =
+        kFloat ? orderKey(static_cast<std::int32_t>(0xff800000u)) : std::numeric_limits<std::int32_t>::min();
+    static constexpr std::int32_t kCeiling = kFloat ? 0x7f800000 : std::numeric_limits<std::int32_t>::max();
+
+    // Every key lies within kFloor ... kCeiling, so these starts give way to any element.
+    std::int32_t mn[kLanes] = {kCeiling, kCeiling, kCeiling, kCeiling, kCeiling, kCeiling, kCeiling, kCeiling};
+    std::int32_t mx[kLanes] = {kFloor, kFloor, kFloor, kFloor, kFloor, kFloor, kFloor, kFloor};
+
+    static std::int32_t key(T v) {
+        if constexpr (kFloat) {
+            std::int32_t k = keyOf(v);
+            k = k < kFloor ? kFloor : k;
+            return k > kCeiling ? kCeiling : k;
+        } else {
+            return v;
+        }
+    }
+
+    void fold(const T* values, std::size_t count) {
+        std::size_t i = 0;
+        for (; i + kLanes <= count; i += kLanes)
+            for (std::size_t j = 0; j < kLanes; ++j) {
+                const std::int32_t k = key(values[i + j]);
+                mn[j] = k < mn[j] ? k : mn[j];
+                mx[j] = k > mx[j] ? k : mx[j];
+            }
+        for (; i < count; ++i) {
+            const std::int32_t k = key(values[i]);
+            mn[0] = k < mn[0] ? k : mn[0];
+            mx[0] = k > mx[0] ? k : mx[0];
+        }
+    }
+
+    void result(std::int32_t& lo, std::int32_t& hi) const {
+        lo = mn[0];
+        hi = mx[0];
+        for (std::size_t j = 1; j < kLanes; ++j) {
+            lo = mn[j] < lo ? mn[j] : lo;
+            hi = mx[j] > hi ? mx[j] : hi;
+        }
+    }
+};
+
+void finishIntExtremes(const LaneExtremes<std::int32_t>& lanes, std::int32_t& minimum, std::int32_t& maximum) {
+    lanes.result(minimum, maximum);
+}
+
+void finishFloatExtremes(const LaneExtremes<float>& lanes, const float* values, std::size_t count, float& minimum,
+                         float& maximum) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    std::int32_t loKey = 0;
+    std::int32_t hiKey = 0;
+    lanes.result(loKey, hiKey);
+    float lo = fromOrderKey(loKey);
+    float hi = fromOrderKey(hiKey);
+    if (std::isnan(values[0]) || lo == -inf || hi == inf) {
+        sequentialExtremes(values, count, minimum, maximum);
+        return;
+    }
+    if (lo == 0 || hi == 0) {
+        float firstZero = 0;
+        for (std::size_t k = 0; k < count; ++k)
+            if (values[k] == 0) {
+                firstZero = values[k];
+                break;
+            }
+        if (lo == 0) lo = firstZero;
+        if (hi == 0) hi = firstZero;
+    }
+    minimum = lo;
+    maximum = hi;
+}
+
+// Copies or combines the RoI rows into out (d is the row offset from RoI 1 to RoI 2)
+// and folds each row into the running extremes.
 template <typename T, typename Combine>
 void extract(const std::vector<T>& image, std::int32_t imageWidth, const RoiRect& r1, std::int32_t d, T* out,
-             Combine combine, bool withRoi2) {
+             Combine combine, bool withRoi2, LaneExtremes<T>& lanes) {
     const std::size_t w = static_cast<std::size_t>(r1.maxX - r1.minX + 1);
     for (std::int32_t y = r1.minY; y <= r1.maxY; ++y, out += w) {
         const T* a = image.data() + static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(imageWidth) +
                      static_cast<std::size_t>(r1.minX - 1);
         if (!withRoi2) {
             std::memcpy(out, a, w * sizeof(T));
-            continue;
+        } else {
+            const T* b = image.data() + static_cast<std::size_t>(y + d - 1) * static_cast<std::size_t>(imageWidth) +
+                         static_cast<std::size_t>(r1.minX - 1);
+            for (std::size_t i = 0; i < w; ++i) out[i] = combine(a[i], b[i]);
         }
-        const T* b = image.data() + static_cast<std::size_t>(y + d - 1) * static_cast<std::size_t>(imageWidth) +
-                     static_cast<std::size_t>(r1.minX - 1);
-        for (std::size_t i = 0; i < w; ++i) out[i] = combine(a[i], b[i]);
+        lanes.fold(out, w);
     }
-}
-
-// Minimum and maximum in element order: a later element replaces the minimum only when
-// it is below it and the maximum only when it is above it.
-template <typename T>
-void extremes(const T* values, std::size_t count, T& minimum, T& maximum) {
-    T mn = values[0];
-    T mx = values[0];
-    for (std::size_t i = 1; i < count; ++i) {
-        const T v = values[i];
-        mn = v < mn ? v : mn;
-        mx = v > mx ? v : mx;
-    }
-    minimum = mn;
-    maximum = mx;
-}
-
-// Nearest integer, halves to even, of 0 <= x < 2^52 by the default rounding of the
-// addition (the program never changes the floating-point rounding mode).
-inline double nearestSmall(double x) {
-    constexpr double shift = 4503599627370496.0;  // 2^52
-    return (x + shift) - shift;
-}
-inline float nearestSmall(float x) {
-    constexpr float shift = 8388608.0f;  // 2^23
-    return (x + shift) - shift;
-}
-
-template <typename Real>
-std::int32_t binOf(Real x) {
-    if (!(x > 0)) return 0;
-    if (x >= 255) return 255;
-    return static_cast<std::int32_t>(nearestSmall(x));
 }
 
 }  // namespace
@@ -95,23 +186,25 @@ void buildRoiImage(Session& s) {
 
     if (img.isFloat) {
         grow(r.floatPixels, count);
+        LaneExtremes<float> lanes;
         if (subtract)
             extract(img.floatPixels, img.width, r1, d, r.floatPixels.data(), [](float a, float b) { return a - b; },
-                    combine);
+                    combine, lanes);
         else
             extract(img.floatPixels, img.width, r1, d, r.floatPixels.data(), [](float a, float b) { return a + b; },
-                    combine);
-        extremes(r.floatPixels.data(), count, r.floatMin, r.floatMax);
+                    combine, lanes);
+        finishFloatExtremes(lanes, r.floatPixels.data(), count, r.floatMin, r.floatMax);
         r.minMaxDiffer = r.floatMin != r.floatMax;
     } else {
         grow(r.intPixels, count);
+        LaneExtremes<std::int32_t> lanes;
         if (subtract)
             extract(img.intPixels, img.width, r1, d, r.intPixels.data(),
-                    [](std::int32_t a, std::int32_t b) { return clampedSum(std::int64_t{a} - b); }, combine);
+                    [](std::int32_t a, std::int32_t b) { return saturatedSubtract(a, b); }, combine, lanes);
         else
             extract(img.intPixels, img.width, r1, d, r.intPixels.data(),
-                    [](std::int32_t a, std::int32_t b) { return clampedSum(std::int64_t{a} + b); }, combine);
-        extremes(r.intPixels.data(), count, r.intMin, r.intMax);
+                    [](std::int32_t a, std::int32_t b) { return saturatedAdd(a, b); }, combine, lanes);
+        finishIntExtremes(lanes, r.intMin, r.intMax);
         r.minMaxDiffer = r.intMin != r.intMax;
     }
     r.upToDate = true;
@@ -121,30 +214,14 @@ void buildRoiHistogram(Session& s) {
     RoiHistogram& h = s.roiHistogram;
     if (h.upToDate) return;
     const RoiImage& r = s.roiImage;
-    h.counts.fill(0);
-    const std::size_t count = static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height);
-    const bool isFloat = s.image.isFloat;
-    const std::size_t available = isFloat ? r.floatPixels.size() : r.intPixels.size();
-    if (r.width > 0 && r.height > 0 && count <= available) {
-        if (isFloat) {
-            const float mn = r.floatMin;
-            const float range = r.floatMin < r.floatMax ? r.floatMax - r.floatMin : 255.0f;
-            const float* v = r.floatPixels.data();
-            for (std::size_t i = 0; i < count; ++i) {
-                const float x = (v[i] - mn) * 255.0f / range;
-                if (std::isnan(x)) continue;
-                ++h.counts[static_cast<std::size_t>(binOf(x))];
-            }
-        } else {
-            const std::int64_t mn = r.intMin;
-            const double range = r.intMin < r.intMax ? static_cast<double>(std::int64_t{r.intMax} - mn) : 255.0;
-            const std::int32_t* v = r.intPixels.data();
-            for (std::size_t i = 0; i < count; ++i) {
-                const double x = static_cast<double>((v[i] - mn) * 255) / range;
-                ++h.counts[static_cast<std::size_t>(binOf(x))];
-            }
-        }
-    }
+    const std::size_t count =
+        r.width > 0 && r.height > 0 ? static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height) : 0;
+    if (s.image.isFloat)
+        fillHistogram(std::span<const float>(r.floatPixels).first(std::min(count, r.floatPixels.size())), r.floatMin,
+                      r.floatMax, h.counts);
+    else
+        fillHistogram(std::span<const std::int32_t>(r.intPixels).first(std::min(count, r.intPixels.size())), r.intMin,
+                      r.intMax, h.counts);
     for (std::size_t k = 0; k < h.counts.size(); ++k)
         h.logCounts[k] = static_cast<float>(std::log(static_cast<double>(h.counts[k]) + 1.0));
     h.upToDate = true;

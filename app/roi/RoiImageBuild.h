@@ -14,8 +14,8 @@ void buildRoiImage(Session& session);
 
 // Brings session.roiHistogram up to date from the current ROI image (the caller has
 // built it): bin = nearest((v - min) * 255 / range), halves to even, range = max - min
-// (255 when they are equal), and logCounts = ln(counts + 1). Float values that are
-// not a number fall in no bin.
+// (255 when they are equal), and logCounts = ln(counts + 1). The binning is the
+// display histogram's (fillHistogram) with 256 bins.
 void buildRoiHistogram(Session& session);
 
 }  // namespace quorvix

@@ -90,6 +90,48 @@ TEST_F(RoiImageTest, FloatCombinationInSinglePrecision) {
     EXPECT_EQ(r.floatMax, mx);
 }
 
+TEST_F(RoiImageTest, FloatExtremesFollowTheElementOrder) {
+    // The first element starts both extremes; later elements replace them only when
+    // strictly below or above, so a NaN counts only as the first element and the sign
+    // of a zero extreme is that of the first zero.
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        std::vector<float> values;
+        float min, max;
+    };
+    std::vector<float> longRun(21, 2.0f);
+    longRun[9] = nan;
+    longRun[14] = -3.0f;
+    longRun[20] = 7.0f;
+    const Case cases[] = {
+        {"NaN first", {nan, 1, 2}, nan, nan},
+        {"NaN later", {1, nan, 2}, 1, 2},
+        {"NaN in a long run", longRun, -3, 7},
+        {"plus zero first", {0.0f, -0.0f, 1}, 0.0f, 1},
+        {"minus zero first", {-0.0f, 0.0f, -1}, -1, -0.0f},
+        {"minus zero reached", {5, -0.0f, 0.0f}, -0.0f, 5},
+        {"infinities", {1, inf, nan, -inf}, -inf, inf},
+        {"infinity and NaN", {2, nan, -inf}, -inf, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto n = static_cast<std::int32_t>(c.values.size());
+        testing::loadFloatImage(*session, n, 1, [&](int x, int) { return c.values[static_cast<std::size_t>(x - 1)]; });
+        buildRoiImage(*session);
+        const RoiImage& r = session->roiImage;
+        for (auto [got, want] : {std::pair{r.floatMin, c.min}, std::pair{r.floatMax, c.max}}) {
+            if (std::isnan(want)) {
+                EXPECT_TRUE(std::isnan(got));
+            } else {
+                EXPECT_EQ(got, want);
+                EXPECT_EQ(std::signbit(got), std::signbit(want));
+            }
+        }
+    }
+}
+
 TEST_F(RoiImageTest, IdenticalRegionsSubtractToAFlatImage) {
     testing::loadIntImage(*session, 10, 10, [](int x, int) { return x; });
     place(RoiRect{true, 1, 1, 10, 5}, RoiRect{true, 1, 6, 10, 10}, true);

@@ -1,0 +1,150 @@
+#include "RoiView.h"
+
+#include <algorithm>
+#include <span>
+
+#include "DisplayBitmap.h"
+#include "DisplayThresholds.h"
+#include "GreyMapping.h"
+#include "IntensityHistogram.h"
+#include "NumberFormat.h"
+#include "RoiImageBuild.h"
+#include "Wavelength.h"
+
+namespace quorvix {
+namespace {
+
+constexpr int kRoiLastBin = 255;
+
+std::size_t roiPixelCount(const RoiImage& r) {
+    if (r.width <= 0 || r.height <= 0) return 0;
+    return static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height);
+}
+
+template <typename T>
+std::span<const T> roiPixels(const std::vector<T>& pixels, const RoiImage& r) {
+    return std::span<const T>(pixels).first(std::min(roiPixelCount(r), pixels.size()));
+}
+
+}  // namespace
+
+float roiBaseFactor(const RoiImage& r) {
+    const std::int32_t larger = std::max(r.width, r.height);
+    return larger > 0 ? 512.0f / static_cast<float>(larger) : 1.0f;
+}
+
+BitmapInfoHeader roiBitmapHeader(const RoiImage& r) { return bitmapInfoHeaderFor(r.width, r.height); }
+
+void computeRoiViewThresholds(Session& s) {
+    const RoiImage& r = s.roiImage;
+    const DisplayThresholds& main = s.display.thresholds;
+    RoiView& v = s.roiView;
+    const auto total = static_cast<std::int64_t>(roiPixelCount(r));
+    const ThresholdBins bins = perCentBins(s.roiHistogram.counts, total, main.lowerPerCent, main.upperPerCent);
+    if (s.image.isFloat) {
+        const float range = histogramRange(r.floatMin, r.floatMax);
+        const float lower = floatThresholdOfBin(range, bins.lower, kRoiLastBin, r.floatMin);
+        const float upper = floatThresholdOfBin(range, bins.upper, kRoiLastBin, r.floatMin);
+        v.lowerText = shortestFloatText(lower);
+        v.upperText = shortestFloatText(upper);
+        v.lowerFloat = main.lowerOn ? lower : r.floatMin;
+        v.upperFloat = main.upperOn ? upper : r.floatMax;
+    } else {
+        const std::int64_t range = histogramRange(r.intMin, r.intMax);
+        const std::int32_t lower = intThresholdOfBin(range, bins.lower, kRoiLastBin, r.intMin);
+        const std::int32_t upper = intThresholdOfBin(range, bins.upper, kRoiLastBin, r.intMin);
+        v.lowerText = generalNumberText(lower);
+        v.upperText = generalNumberText(upper);
+        v.lowerInt = main.lowerOn ? lower : r.intMin;
+        v.upperInt = main.upperOn ? upper : r.intMax;
+    }
+}
+
+bool buildRoiDisplay(Session& s) {
+    const RoiImage& r = s.roiImage;
+    RoiView& v = s.roiView;
+    const ImageStore& img = s.image;
+    const std::size_t bytes = 4 * roiPixelCount(r);
+    if (v.buffer.size() < bytes) v.buffer.resize(bytes);
+    const std::span<std::uint8_t> out = std::span<std::uint8_t>(v.buffer).first(bytes);
+    if (img.isFloat)
+        mapToGrey(roiPixels(r.floatPixels, r), v.lowerFloat, v.upperFloat, img.floatMax - img.floatMin, out);
+    else
+        mapToGrey(roiPixels(r.intPixels, r), v.lowerInt, v.upperInt, std::int64_t{img.intMax} - img.intMin, out);
+    if (v.displayInverted) invertGrey(out);
+    return writeBitmapFile(s, displayBitmapPath(s), roiBitmapHeader(r), out);
+}
+
+bool loadRoiView(Session& s) {
+    RoiView& v = s.roiView;
+    v.zoomText = "100";
+    v.intensityInvertedAtLoad = s.analysis.intensityInverted;
+    v.displayInverted = v.intensityInvertedAtLoad != v.invertDisplay;
+    buildRoiImage(s);
+    if (!s.roiImage.upToDate) return false;
+    v.baseFactor = roiBaseFactor(s.roiImage);
+    buildRoiHistogram(s);
+    computeRoiViewThresholds(s);
+    return buildRoiDisplay(s);
+}
+
+bool toggleRoiInvertDisplay(Session& s) {
+    RoiView& v = s.roiView;
+    v.invertDisplay = !v.invertDisplay;
+    v.displayInverted = v.intensityInvertedAtLoad != v.invertDisplay;
+    return buildRoiDisplay(s);
+}
+
+std::string roiFileNameCaption(const Session& s) {
+    std::string caption = "File name: " + s.names.baseName + s.names.extension;
+    if (s.roi.roi1.on) {
+        caption += "   RoI1";
+        if (s.roi.roi2.on) caption += s.roi.subtract ? " - RoI2" : " + RoI2";
+    }
+    return caption;
+}
+
+RoiReadout roiReadout(const Session& s, double mouseX, double mouseY) {
+    const RoiImage& r = s.roiImage;
+    RoiReadout out;
+    if (roiPixelCount(r) == 0) return out;
+    // Clamped in double first, so that any mouse position converts safely.
+    const auto column = static_cast<std::int32_t>(std::clamp(roundHalfEven(mouseX), 1.0, static_cast<double>(r.width)));
+    const auto row = static_cast<std::int32_t>(
+        std::clamp(static_cast<double>(r.height) - roundHalfEven(mouseY), 1.0, static_cast<double>(r.height)));
+    const std::int32_t x = s.roi.roi1.minX + column - 1;
+    const std::int32_t y = s.roi.roi1.minY + row - 1;
+    out.x = formatPattern(x, "###0");
+    out.y = formatPattern(y, "###0");
+    if (s.calibration.available) out.wavelength = pixelToWavelengthText(s, x);
+
+    const std::size_t element =
+        static_cast<std::size_t>(row - 1) * static_cast<std::size_t>(r.width) + static_cast<std::size_t>(column - 1);
+    const RoiView& v = s.roiView;
+    const ImageStore& img = s.image;
+    if (img.isFloat) {
+        if (element >= r.floatPixels.size()) return out;
+        const float value = r.floatPixels[element];
+        out.intensity = formatPattern(value, img.valueFormat);
+        if (value < v.lowerFloat)
+            out.grey = "< T' hold";
+        else if (value > v.upperFloat)
+            out.grey = "> T' hold";
+        else
+            out.grey = formatPattern(greyLevel(value, v.lowerFloat, v.upperFloat, img.floatMax - img.floatMin), "##0");
+    } else {
+        if (element >= r.intPixels.size()) return out;
+        const std::int32_t value = r.intPixels[element];
+        out.intensity = formatPattern(value, img.valueFormat);
+        if (value < v.lowerInt)
+            out.grey = "< T' hold";
+        else if (value > v.upperInt)
+            out.grey = "> T' hold";
+        else
+            out.grey = formatPattern(
+                greyLevel(value, v.lowerInt, v.upperInt, std::int64_t{img.intMax} - img.intMin), "##0");
+    }
+    return out;
+}
+
+}  // namespace quorvix
