@@ -1,14 +1,32 @@
 #include "WindowCatalog.h"
 
 #include "MainWindow.h"
+#include "ThresholdsDialog.h"
+#include "WindowNames.h"
 
 namespace quorvix {
+namespace {
+
+void registerThresholdDialog(MainWindow& window, std::string_view name, ThresholdDialogKind kind) {
+    window.registerWindow(name, [&window, kind]() -> QWidget* {
+        auto* dialog = new ThresholdsDialog(window.session(), kind, &window);
+        // Apply: the picture at the current zoom and an open histogram drawn anew.
+        QObject::connect(dialog, &ThresholdsDialog::applyRequested, &window, [&window] {
+            window.rebuildDisplay();
+            window.refreshView(window.session().mainZoom.zoomText);
+            if (window.registry().isOpen(windows::kHistogram)) window.registry().reopen(windows::kHistogram);
+        });
+        return dialog;
+    });
+}
+
+}  // namespace
 
 void registerSecondaryWindows(MainWindow& window) {
-    // The windows of the main window itself (the custom-zoom dialog) are registered by
-    // the main window. The analysis windows register here as they are added, for example:
-    //   window.registerWindow(windows::kSpectrum, [&window] { return new SpectrumWindow(window); });
-    (void)window;
+    // The custom-zoom dialog is registered by the main window itself.
+    registerThresholdDialog(window, windows::kPerCentThresholds, ThresholdDialogKind::PerCent);
+    registerThresholdDialog(window, windows::kAbsoluteThresholds, ThresholdDialogKind::Absolute);
+    registerThresholdDialog(window, windows::kInitialThresholds, ThresholdDialogKind::Initial);
 }
 
 }  // namespace quorvix

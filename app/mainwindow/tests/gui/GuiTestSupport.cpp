@@ -3,6 +3,8 @@
 #include <QPrinter>
 #include <QTest>
 
+#include "WindowCatalog.h"
+
 namespace quorvix::testing {
 namespace {
 
@@ -77,6 +79,7 @@ TestApp::TestApp(bool withAppData, const std::function<void(TestFolders&)>& befo
     sink = std::make_unique<ServicesErrorSink>(services);
     session = std::make_unique<Session>(*sink);
     window = std::make_unique<MainWindow>(*session, services);
+    registerSecondaryWindows(*window);
     // Large enough for a 1024-pixel image box and its scroll bars.
     window->resize(1400, 1000);
     window->show();
