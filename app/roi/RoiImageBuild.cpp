@@ -60,37 +60,27 @@ void sequentialExtremes(const T* values, std::size_t count, T& minimum, T& maxim
 // A float's bits turned into an int32 that orders like the float (-0 just below +0,
 // NaNs beyond the infinities); the same operation turns it back.
 constexpr std::int32_t orderKey(std::int32_t bits) { return bits ^ ((bits >> 31) & 0x7fffffff); }
-inline std::int32_t keyOf(std::int32_t v) { return v; }
-inline std::int32_t keyOf(float v) { return orderKey(std::bit_cast<std::int32_t>(v)); }
+constexpr std::int32_t keyOf(std::int32_t v) { return v; }
+constexpr std::int32_t keyOf(float v) { return orderKey(std::bit_cast<std::int32_t>(v)); }
 inline float fromOrderKey(std::int32_t key) { return std::bit_cast<float>(orderKey(key)); }
 
 // Running extremes in eight independent lanes of int32 keys, folded one ROI row at a
 // time right after the row is written (while it is in cache); the loops vectorise.
-// Integer values are their own keys. Float values use their order keys, with NaN keys
-// limited to the infinities' keys: the lanes then give the float extremes except where
-// an infinity may stand for a NaN or a zero's sign depends on the element order, which
-// finishFloatExtremes settles.
+// Integer values are their own keys; float values use their order keys, for which the
+// lanes give the float extremes unless a NaN was met (its key lies beyond an
+// infinity's) or a zero's sign depends on the element order: finishFloatExtremes
+// settles both.
 template <typename T>
 struct LaneExtremes {
     static constexpr std::size_t kLanes = 8;
-    static constexpr bool kFloat = std::is_same_v<T, float>;
-    static constexpr std::int32_t kFloor =
-        kFloat ? orderKey(static_cast<std::int32_t>(0xff800000u)) : std::numeric_limits<std::int32_t>::min();
-    static constexpr std::int32_t kCeiling = kFloat ? 0x7f800000 : std::numeric_limits<std::int32_t>::max();
+    static constexpr std::int32_t kLowest = std::numeric_limits<std::int32_t>::min();
+    static constexpr std::int32_t kHighest = std::numeric_limits<std::int32_t>::max();
 
-    // Every key lies within kFloor ... kCeiling, so these starts give way to any element.
-    std::int32_t mn[kLanes] = {kCeiling, kCeiling, kCeiling, kCeiling, kCeiling, kCeiling, kCeiling, kCeiling};
-    std::int32_t mx[kLanes] = {kFloor, kFloor, kFloor, kFloor, kFloor, kFloor, kFloor, kFloor};
+    // Any key gives way to these starts.
+    std::int32_t mn[kLanes] = {kHighest, kHighest, kHighest, kHighest, kHighest, kHighest, kHighest, kHighest};
+    std::int32_t mx[kLanes] = {kLowest, kLowest, kLowest, kLowest, kLowest, kLowest, kLowest, kLowest};
 
-    static std::int32_t key(T v) {
-        if constexpr (kFloat) {
-            std::int32_t k = keyOf(v);
-            k = k < kFloor ? kFloor : k;
-            return k > kCeiling ? kCeiling : k;
-        } else {
-            return v;
-        }
-    }
+    static std::int32_t key(T v) { return keyOf(v); }
 
     void fold(const T* values, std::size_t count) {
         std::size_t i = 0;
@@ -127,12 +117,13 @@ void finishFloatExtremes(const LaneExtremes<float>& lanes, const float* values, 
     std::int32_t loKey = 0;
     std::int32_t hiKey = 0;
     lanes.result(loKey, hiKey);
-    float lo = fromOrderKey(loKey);
-    float hi = fromOrderKey(hiKey);
-    if (std::isnan(values[0]) || lo == -inf || hi == inf) {
+    if (loKey < keyOf(-inf) || hiKey > keyOf(inf)) {
+        // A NaN among the values: only the exact loop knows whether it came first.
         sequentialExtremes(values, count, minimum, maximum);
         return;
     }
+    float lo = fromOrderKey(loKey);
+    float hi = fromOrderKey(hiKey);
     if (lo == 0 || hi == 0) {
         float firstZero = 0;
         for (std::size_t k = 0; k < count; ++k)
