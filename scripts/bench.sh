@@ -14,8 +14,10 @@ cmake --build "$build" -j"$(nproc)" --target quorvix_bench
 
 results=$(mktemp)
 trap 'rm -f "$results"' EXIT
-"$build/bin/quorvix_bench" --benchmark_repetitions=5 --benchmark_display_aggregates_only=true \
-  --benchmark_out="$results" --benchmark_out_format=csv "$@"
+# Repetitions are interleaved in random order so that a busy spell of the machine does
+# not fall on one pass only.
+"$build/bin/quorvix_bench" --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true \
+  --benchmark_display_aggregates_only=true --benchmark_out="$results" --benchmark_out_format=csv "$@"
 
 echo
 echo "Fastest run of each pass as a multiple of the memcpy baseline:"
