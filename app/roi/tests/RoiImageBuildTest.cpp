@@ -142,18 +142,30 @@ TEST_F(RoiImageTest, IdenticalRegionsSubtractToAFlatImage) {
 }
 
 TEST_F(RoiImageTest, IntegerResultsOutsideThe32BitRangeAreClamped) {
-    // Bottom row 2e9 and -2e9 alternately, top row 2e9.
-    testing::loadIntImage(*session, 2, 2, [](int x, int y) { return y == 2 || x == 1 ? 2000000000 : -2000000000; },
-                          32);
     struct Case {
+        std::int32_t a, b;  // RoI 1 pixel, RoI 2 pixel
         bool subtract;
-        std::int32_t first, second;
+        std::int32_t expected;
     };
-    for (const Case& c : {Case{false, kInt32Max, 0}, Case{true, 0, kInt32Min}}) {
-        place(RoiRect{true, 1, 1, 2, 1}, RoiRect{true, 1, 2, 2, 2}, c.subtract);
+    const Case cases[] = {
+        {2000000000, 2000000000, false, kInt32Max},
+        {-2000000000, -2000000000, false, kInt32Min},
+        {kInt32Max, 0, false, kInt32Max},
+        {kInt32Max, kInt32Min, false, -1},
+        {kInt32Max - 1, 1, false, kInt32Max},
+        {-2000000000, 2000000000, true, kInt32Min},
+        {2000000000, -2000000000, true, kInt32Max},
+        {-1, kInt32Min, true, kInt32Max},
+        {0, kInt32Min, true, kInt32Max},
+        {kInt32Min, 1, true, kInt32Min},
+        {kInt32Min, -1, true, kInt32Min + 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.a << (c.subtract ? " - " : " + ") << c.b);
+        testing::loadIntImage(*session, 1, 2, [&](int, int y) { return y == 1 ? c.a : c.b; }, 32);
+        place(RoiRect{true, 1, 1, 1, 1}, RoiRect{true, 1, 2, 1, 2}, c.subtract);
         buildRoiImage(*session);
-        EXPECT_EQ(intAt(1, 1), c.first);
-        EXPECT_EQ(intAt(2, 1), c.second);
+        EXPECT_EQ(intAt(1, 1), c.expected);
     }
 }
 
