@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,14 +22,20 @@
 namespace quorvix {
 namespace {
 
-QLabel* readoutLabel(QGroupBox* frame, const char* name, const char* caption, double left, double top,
-                     double width, double tpp) {
+// One readout pair of fraValues: a caption and its value label, at least as wide as
+// its twips width. The pairs are laid out in a row so that a wider font than the
+// layout was made for does not run a caption into a value.
+QLabel* readoutPair(QGroupBox* frame, QHBoxLayout* row, const char* captionName, const char* caption,
+                    const char* valueName, double valueWidth, double tpp) {
     auto* label = new QLabel(QString::fromUtf8(caption), frame);
-    label->setObjectName(QString::fromUtf8(name));
-    const int height = label->fontMetrics().height();
-    label->setGeometry(twipsToPixels(left, tpp), twipsToPixels(top, tpp),
-                       width > 0 ? twipsToPixels(width, tpp) : label->sizeHint().width(), height);
-    return label;
+    label->setObjectName(QString::fromUtf8(captionName));
+    auto* value = new QLabel(frame);
+    value->setObjectName(QString::fromUtf8(valueName));
+    value->setMinimumWidth(std::max(twipsToPixels(valueWidth, tpp), value->fontMetrics().horizontalAdvance(QStringLiteral("00000.0"))));
+    row->addWidget(label);
+    row->addWidget(value);
+    row->addSpacing(twipsToPixels(120, tpp));
+    return value;
 }
 
 }  // namespace
@@ -99,20 +106,15 @@ void MainWindow::buildControls() {
 
     fraValues_ = new QGroupBox(QStringLiteral("Values"), central_);
     fraValues_->setObjectName(QStringLiteral("fraValues"));
-    fraValues_->resize(twipsToPixels(7080, tpp), std::max(twipsToPixels(675, tpp), 2 * fontMetrics().height() + 8));
-    // Captions at top 270, values at top 240 (twips), below the frame's caption.
-    const double captionTop = 270;
-    const double valueTop = 240;
-    readoutLabel(fraValues_, "lblX", "X:", 120, captionTop, 0, tpp);
-    lblvalX_ = readoutLabel(fraValues_, "lblvalX", "", 360, valueTop, 495, tpp);
-    readoutLabel(fraValues_, "lblY", "Y:", 960, captionTop, 0, tpp);
-    lblvalY_ = readoutLabel(fraValues_, "lblvalY", "", 1200, valueTop, 495, tpp);
-    readoutLabel(fraValues_, "lblW", "Wavelength:", 1800, captionTop, 0, tpp);
-    lblvalW_ = readoutLabel(fraValues_, "lblvalW", "", 2760, valueTop, 615, tpp);
-    readoutLabel(fraValues_, "lblG", "Greyscale:", 3480, captionTop, 0, tpp);
-    lblvalG_ = readoutLabel(fraValues_, "lblvalG", "", 4320, valueTop, 735, tpp);
-    readoutLabel(fraValues_, "lblI", "Intensity:", 5160, captionTop, 0, tpp);
-    lblvalI_ = readoutLabel(fraValues_, "lblvalI", "", 5880, valueTop, 975, tpp);
+    auto* row = new QHBoxLayout(fraValues_);
+    row->setSpacing(twipsToPixels(60, tpp));
+    lblvalX_ = readoutPair(fraValues_, row, "lblX", "X:", "lblvalX", 495, tpp);
+    lblvalY_ = readoutPair(fraValues_, row, "lblY", "Y:", "lblvalY", 495, tpp);
+    lblvalW_ = readoutPair(fraValues_, row, "lblW", "Wavelength:", "lblvalW", 615, tpp);
+    lblvalG_ = readoutPair(fraValues_, row, "lblG", "Greyscale:", "lblvalG", 735, tpp);
+    lblvalI_ = readoutPair(fraValues_, row, "lblI", "Intensity:", "lblvalI", 975, tpp);
+    // 7080 x 675 twips, or larger when the font needs more room.
+    fraValues_->resize(fraValues_->sizeHint().expandedTo(QSize(twipsToPixels(7080, tpp), twipsToPixels(675, tpp))));
 }
 
 QMenu* MainWindow::addMenu(QMenu* parentMenu, const char* name, const char* caption) {

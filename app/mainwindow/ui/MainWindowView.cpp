@@ -113,7 +113,9 @@ void MainWindow::layoutView() {
     vsbBox1_->setVisible(r.vScrollVisible);
 
     lblFN_->move(twipsToPixels(r.fileNameLeft, tpp), twipsToPixels(r.fileNameTop, tpp));
-    fraValues_->move(twipsToPixels(r.valuesLeft, tpp), twipsToPixels(r.valuesTop, tpp));
+    // Kept inside the window when the font makes the frame taller than the layout expects.
+    const int valuesTop = std::min(twipsToPixels(r.valuesTop, tpp), central_->height() - fraValues_->height() - 2);
+    fraValues_->move(twipsToPixels(r.valuesLeft, tpp), valuesTop);
 }
 
 void MainWindow::scrollHorizontally(int position) {
