@@ -41,10 +41,12 @@ awk -F, '
   END {
     base = ""
     for (i = 1; i <= count; ++i) if (order[i] ~ /^Memcpy/) base = order[i]
-    if (base == "") { print "no memcpy baseline in this run"; exit 1 }
-    printf "%-48s %10s %10s %8s %8s\n", "pass", "real ms", "cpu ms", "x real", "x cpu"
+    if (base == "") { print "no memcpy baseline in this run" > "/dev/stderr"; exit 1 }
+    # A sort key first: the header, the baseline, then the passes by name.
+    printf "0 %-48s %10s %10s %8s %8s\n", "pass", "real ms", "cpu ms", "x real", "x cpu"
     for (i = 1; i <= count; ++i) {
       n = order[i]
-      printf "%-48s %10.1f %10.1f %8.2f %8.2f\n", n, bestReal[n], bestCpu[n], bestReal[n] / bestReal[base], bestCpu[n] / bestCpu[base]
+      printf "%d %-48s %10.1f %10.1f %8.2f %8.2f\n", (n == base ? 1 : 2), n, bestReal[n], bestCpu[n],
+             bestReal[n] / bestReal[base], bestCpu[n] / bestCpu[base]
     }
-  }' "$results"
+  }' "$results" | sort -k1,1n -k2,2 | cut -d' ' -f2-

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -51,16 +52,17 @@ void mapComputed(const T* px, std::size_t n, T lower, T upper, Scale scale, std:
     using Work = std::conditional_t<std::is_same_v<T, float>, float, double>;
     const Work lowerW = static_cast<Work>(lower);
     const Work scaleW = static_cast<Work>(scale);
-    if constexpr (std::is_same_v<T, std::int32_t>) {
-        if (lower < upper) {
-            // Here scale = upper - lower, and the quotient is exact up to its final
-            // rounding: a value below lower gives a negative quotient and one above
-            // upper a quotient above 255, so limiting the quotient to 0 ... 255 gives
-            // them black and white without comparing against the thresholds.
-            for (std::size_t i = 0; i < n; ++i)
-                storeWord(dst, i, pixelWord(grey_detail::scaledGrey(px[i], lowerW, scaleW) ^ flip));
-            return;
-        }
+    bool quotientDecides = lower < upper;
+    if constexpr (std::is_same_v<T, float>) quotientDecides = quotientDecides && std::isfinite(scale);
+    if (quotientDecides) {
+        // Here scale = upper - lower, and rounding keeps the quotient's order: a value
+        // below lower gives a quotient of 0 or less and one above upper a quotient of
+        // 255 or more (up to a rounding error far below one half), and a float that is
+        // not a number gives 0 either way. So limiting the quotient to 0 ... 255 gives
+        // them black and white without comparing against the thresholds.
+        for (std::size_t i = 0; i < n; ++i)
+            storeWord(dst, i, pixelWord(grey_detail::scaledGrey(px[i], lowerW, scaleW) ^ flip));
+        return;
     }
     for (std::size_t i = 0; i < n; ++i) storeWord(dst, i, pixelWord(pixelGrey(px[i], lower, upper, lowerW, scaleW, flip)));
 }

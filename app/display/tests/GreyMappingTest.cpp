@@ -130,6 +130,13 @@ TEST(MapToGrey, FloatValuesAreMappedInSinglePrecision) {
         {-1.0f, 1.0f, 2.0f, -1.5f, 0},
         {-1.0f, 1.0f, 2.0f, 1.5f, 255},
         {0.25f, 0.25f, 0.0f, 0.25f, kFlatGrey},
+        // (v - lower) * 255 beyond the float range: infinity for values at or above upper
+        {0.0f, 2e36f, 1.0f, 1e36f, 128},
+        {0.0f, 2e36f, 1.0f, 2e36f, 255},
+        {0.0f, 2e36f, 1.0f, 3e36f, 255},
+        // upper - lower itself beyond the float range: values outside still black and white
+        {-3e38f, 3e38f, 1.0f, -3.4e38f, 0},
+        {-3e38f, 3e38f, 1.0f, 3.4e38f, 255},
     };
     for (const FloatCase& c : cases) {
         SCOPED_TRACE(::testing::Message() << "lower " << c.lower << " upper " << c.upper << " value " << c.value);
