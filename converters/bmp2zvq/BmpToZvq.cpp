@@ -1,14 +1,10 @@
 #include "BmpToZvq.h"
 
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <memory>
 #include <new>
 
+#include "ConverterFiles.h"
 #include "ErrorMessageTable.h"
 #include "ZvqHeader.h"
 
@@ -17,17 +13,6 @@ namespace {
 
 // Rows converted per read and write; memory use does not grow with the height.
 constexpr std::int32_t kChunkRows = 32;
-
-struct FileCloser {
-    void operator()(std::FILE* f) const {
-        if (f) std::fclose(f);
-    }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-std::unique_ptr<unsigned char[]> allocateBytes(std::uint64_t count) {
-    return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[count]);
-}
 
 struct GreyRange {
     std::uint8_t minimum = 0;
@@ -138,31 +123,11 @@ ConversionResult convertBmpFileToZvq(const std::string& input, const std::string
 }
 
 int convertBmpBytesToZvq(std::span<const std::uint8_t> bmp, std::vector<std::uint8_t>& zvq) {
-    zvq.clear();
-    // fmemopen wants a buffer even for an empty input.
-    unsigned char empty = 0;
-    void* data = bmp.empty() ? static_cast<void*>(&empty) : const_cast<std::uint8_t*>(bmp.data());
-    FileHandle in(::fmemopen(data, bmp.size(), "rb"));
-    if (!in) return zvq::kBmpOpenInput;
-
-    BmpLayout layout;
-    if (int code = readBmpLayout(in.get(), layout)) return code;
-
-    // An anonymous memory file behaves like the disk file: seeking past its end leaves zeros.
-    int fd = ::memfd_create("zvq", MFD_CLOEXEC);
-    if (fd < 0) return zvq::kZvqOpenOutput;
-    FileHandle out(::fdopen(fd, "w+b"));
-    if (!out) {
-        ::close(fd);
-        return zvq::kZvqOpenOutput;
-    }
-    int code = writeZvqFromBmp(in.get(), out.get(), layout);
-    struct stat st {};
-    if (std::fflush(out.get()) == 0 && ::fstat(fd, &st) == 0 && st.st_size > 0) {
-        zvq.resize(static_cast<std::size_t>(st.st_size));
-        if (::pread(fd, zvq.data(), zvq.size(), 0) != static_cast<ssize_t>(zvq.size())) zvq.clear();
-    }
-    return code;
+    return convertInMemory(bmp, zvq, zvq::kBmpOpenInput, zvq::kZvqOpenOutput, [](std::FILE* in, std::FILE* out) {
+        BmpLayout layout;
+        if (int code = readBmpLayout(in, layout)) return code;
+        return writeZvqFromBmp(in, out, layout);
+    });
 }
 
 }  // namespace conv

@@ -1,16 +1,12 @@
 #include "ZvqToBmp.h"
 
-#include <sys/mman.h>
-#include <sys/stat.h>
-#include <sys/types.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
 
 #include "BmpOutput.h"
+#include "ConverterFiles.h"
 #include "ErrorMessageTable.h"
 #include "GreyScaling.h"
 
@@ -19,17 +15,6 @@ namespace {
 
 // Rows converted per read and write; memory use does not grow with the height.
 constexpr std::int32_t kChunkRows = 32;
-
-struct FileCloser {
-    void operator()(std::FILE* f) const {
-        if (f) std::fclose(f);
-    }
-};
-using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
-
-std::unique_ptr<unsigned char[]> allocateBytes(std::uint64_t count) {
-    return std::unique_ptr<unsigned char[]>(new (std::nothrow) unsigned char[count]);
-}
 
 void writePixel(unsigned char* out, std::uint8_t grey) {
     out[0] = grey;
@@ -127,30 +112,11 @@ ConversionResult convertZvqFileToBmp(const std::string& input, const std::string
 }
 
 int convertZvqBytesToBmp(std::span<const std::uint8_t> zvq, std::vector<std::uint8_t>& bmp) {
-    bmp.clear();
-    // fmemopen wants a buffer even for an empty input.
-    unsigned char empty = 0;
-    void* data = zvq.empty() ? static_cast<void*>(&empty) : const_cast<std::uint8_t*>(zvq.data());
-    FileHandle in(::fmemopen(data, zvq.size(), "rb"));
-    if (!in) return zvq::kZvqOpenInput;
-
-    ZvqLayout layout;
-    if (int code = readZvqLayout(in.get(), layout)) return code;
-
-    int fd = ::memfd_create("bmp", MFD_CLOEXEC);
-    if (fd < 0) return zvq::kBmpOpenOutput;
-    FileHandle out(::fdopen(fd, "w+b"));
-    if (!out) {
-        ::close(fd);
-        return zvq::kBmpOpenOutput;
-    }
-    int code = writeBmpFromZvq(in.get(), out.get(), layout);
-    struct stat st {};
-    if (std::fflush(out.get()) == 0 && ::fstat(fd, &st) == 0 && st.st_size > 0) {
-        bmp.resize(static_cast<std::size_t>(st.st_size));
-        if (::pread(fd, bmp.data(), bmp.size(), 0) != static_cast<ssize_t>(bmp.size())) bmp.clear();
-    }
-    return code;
+    return convertInMemory(zvq, bmp, zvq::kZvqOpenInput, zvq::kBmpOpenOutput, [](std::FILE* in, std::FILE* out) {
+        ZvqLayout layout;
+        if (int code = readZvqLayout(in, layout)) return code;
+        return writeBmpFromZvq(in, out, layout);
+    });
 }
 
 }  // namespace conv
