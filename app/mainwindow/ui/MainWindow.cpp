@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 
+#include "InfoWindows.h"
 #include "MenuEnabling.h"
 #include "PictureBoxes.h"
 #include "ProgramInfo.h"
@@ -255,6 +256,8 @@ void MainWindow::registerWindow(std::string_view name, WindowRegistry::Factory f
 }
 
 void MainWindow::registerOwnWindows() {
+    registerWindow(windows::kInformation, [this]() -> QWidget* { return new InformationWindow(session_, this); });
+    registerWindow(windows::kAbout, [this]() -> QWidget* { return new AboutWindow(this); });
     registerWindow(windows::kZoomCustom, [this]() -> QWidget* {
         return new ZoomCustomDialog(
             session_.mainZoom.zoomText, [this](const std::string& text) { applyZoom(text, "mnuImageZoomCustom"); },

@@ -1,0 +1,89 @@
+#include "InfoWindows.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "ImageInformation.h"
+#include "Twips.h"
+
+namespace quorvix {
+namespace {
+
+constexpr double kLineHeight = 285;  // twips
+
+QLabel* addLabel(QWidget* parent, const char* name, const QString& text, double left, double top, double width,
+                 double tpp) {
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(QString::fromUtf8(name));
+    label->setGeometry(twipsToPixels(left, tpp), twipsToPixels(top, tpp),
+                       width > 0 ? twipsToPixels(width, tpp) : label->sizeHint().width(),
+                       std::max(twipsToPixels(kLineHeight, tpp), label->sizeHint().height()));
+    return label;
+}
+
+QPushButton* addCloseButton(QDialog* dialog, double left, double top, double tpp) {
+    auto* button = new QPushButton(QStringLiteral("&Close"), dialog);
+    button->setObjectName(QStringLiteral("cmdClose"));
+    button->setGeometry(twipsToPixels(left, tpp), twipsToPixels(top, tpp), twipsToPixels(855, tpp),
+                        std::max(twipsToPixels(375, tpp), button->sizeHint().height()));
+    QObject::connect(button, &QPushButton::clicked, dialog, &QDialog::close);
+    return button;
+}
+
+}  // namespace
+
+InformationWindow::InformationWindow(const Session& session, QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmImageInformationfrm"));
+    setWindowTitle(QStringLiteral("Information"));
+    setModal(false);
+    const double tpp = twipsPerPixel(this);
+    setFixedSize(twipsToPixels(4095, tpp), twipsToPixels(3600, tpp));
+
+    const ImageInformation info = imageInformation(session);
+    const struct {
+        const char* caption;
+        const char* captionText;
+        const char* value;
+        const std::string& valueText;
+        double top;
+        double width;
+    } rows[] = {
+        {"lblFn", "File name:", "lblvalFn", info.fileName, 240, 2535},
+        {"lblWidth", "Width:", "lblvalWidth", info.width, 720, 495},
+        {"lblHeight", "Height:", "lblvalHeight", info.height, 1200, 495},
+        {"lblType", "Data type:", "lblvalType", info.dataType, 1680, 2535},
+        {"lblMin", "Minimum:", "lblvalMin", info.minimum, 2160, 875},
+        {"lblMax", "Maximum:", "lblvalMax", info.maximum, 2640, 875},
+    };
+    for (const auto& row : rows) {
+        addLabel(this, row.caption, QString::fromUtf8(row.captionText), 240, row.top, 0, tpp);
+        addLabel(this, row.value, QString::fromStdString(row.valueText), 1200, row.top, row.width, tpp);
+    }
+    addLabel(this, "lblWidthPixels", QStringLiteral("pixels"), 1800, 720, 0, tpp);
+    addLabel(this, "lblHeightPixels", QStringLiteral("pixels"), 1800, 1200, 0, tpp);
+    addCloseButton(this, 1680, 3120, tpp);
+    centreOnScreen(this);
+}
+
+AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
+    setObjectName(QStringLiteral("frmAboutfrm"));
+    setWindowTitle(QStringLiteral("About"));
+    setModal(false);
+    const double tpp = twipsPerPixel(this);
+    setFixedSize(twipsToPixels(5400, tpp), twipsToPixels(2760, tpp));
+    const auto lines = aboutLines();
+    const struct {
+        const char* name;
+        std::size_t line;
+        double top;
+    } labels[] = {{"lbl4", 0, 120}, {"lbl1", 1, 480}, {"lbl2", 2, 840},
+                  {"lbl3", 3, 1200}, {"lbl5", 4, 1560}, {"lbl6", 5, 1920}};
+    for (const auto& l : labels) {
+        QLabel* label = addLabel(this, l.name, QString::fromStdString(lines[l.line]), 0, l.top, 5400, tpp);
+        label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    }
+    addCloseButton(this, 2280, 2280, tpp);
+    centreOnScreen(this);
+}
+
+}  // namespace quorvix
