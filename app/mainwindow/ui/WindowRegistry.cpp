@@ -8,6 +8,15 @@ namespace quorvix {
 
 WindowRegistry::WindowRegistry(QObject* parent) : QObject(parent) {}
 
+WindowRegistry::~WindowRegistry() {
+    for (auto& [name, entry] : entries_) {
+        if (entry.window) {
+            entry.window->removeEventFilter(this);
+            delete entry.window.data();
+        }
+    }
+}
+
 WindowRegistry::Entry* WindowRegistry::find(std::string_view name) {
     const auto it = entries_.find(name);
     return it == entries_.end() ? nullptr : &it->second;

@@ -24,6 +24,9 @@ public:
     using Factory = std::function<QWidget*()>;
 
     explicit WindowRegistry(QObject* parent = nullptr);
+    // Windows still open go with the registry (a window without a parent would
+    // otherwise outlive the program's main window).
+    ~WindowRegistry() override;
 
     // How to load the window of that name. checkItem, when given, carries a check mark
     // while the window is open.
