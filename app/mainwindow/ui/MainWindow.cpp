@@ -259,9 +259,8 @@ void MainWindow::registerOwnWindows() {
     registerWindow(windows::kInformation, [this]() -> QWidget* { return new InformationWindow(session_, this); });
     registerWindow(windows::kAbout, [this]() -> QWidget* { return new AboutWindow(this); });
     registerWindow(windows::kZoomCustom, [this]() -> QWidget* {
-        return new ZoomCustomDialog(
-            session_.mainZoom.zoomText, [this](const std::string& text) { applyZoom(text, "mnuImageZoomCustom"); },
-            this);
+        return new ZoomCustomDialog([this] { return session_.mainZoom.zoomText; },
+                                    [this](const std::string& text) { applyZoom(text, "mnuImageZoomCustom"); }, this);
     });
 }
 

@@ -9,9 +9,12 @@
 
 namespace quorvix {
 
-ZoomCustomDialog::ZoomCustomDialog(const std::string& currentZoomText,
+ZoomCustomDialog::ZoomCustomDialog(std::function<std::string()> currentZoom,
                                    std::function<void(const std::string&)> applyZoom, QWidget* parent)
-    : QDialog(parent), current_(currentZoomText), pending_(currentZoomText), applyZoom_(std::move(applyZoom)) {
+    : QDialog(parent),
+      currentZoom_(std::move(currentZoom)),
+      pending_(currentZoom_()),
+      applyZoom_(std::move(applyZoom)) {
     setObjectName(QStringLiteral("frmImageZoomCustomfrm"));
     setWindowTitle(QStringLiteral("Zoom Custom"));
     setModal(false);
@@ -35,7 +38,7 @@ ZoomCustomDialog::ZoomCustomDialog(const std::string& currentZoomText,
     cancelButton->setObjectName(QStringLiteral("cmdCancel"));
     cancelButton->setGeometry(twipsRect(1155, 720, 915, 375, tpp));
 
-    box_->setText(QString::fromStdString(current_));
+    box_->setText(QString::fromStdString(pending_));
     connect(box_, &QLineEdit::textChanged, this, &ZoomCustomDialog::boxChanged);
     connect(okButton, &QPushButton::clicked, this, &ZoomCustomDialog::ok);
     connect(cancelButton, &QPushButton::clicked, this, &QDialog::close);
@@ -43,7 +46,7 @@ ZoomCustomDialog::ZoomCustomDialog(const std::string& currentZoomText,
 }
 
 void ZoomCustomDialog::boxChanged(const QString& text) {
-    const CustomZoomEdit edit = customZoomEdit(text.toStdString(), current_, pending_);
+    const CustomZoomEdit edit = customZoomEdit(text.toStdString(), currentZoom_(), pending_);
     pending_ = edit.pendingZoomText;
     if (edit.replaceBoxText) box_->setText(QString::fromStdString(*edit.replaceBoxText));
 }

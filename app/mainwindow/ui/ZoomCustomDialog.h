@@ -13,9 +13,10 @@ class ZoomCustomDialog : public QDialog {
     Q_OBJECT
 
 public:
-    // currentZoomText: the view's zoom when the dialog opens. applyZoom runs on OK with
-    // the last accepted value; the dialog then closes whatever its result.
-    ZoomCustomDialog(const std::string& currentZoomText, std::function<void(const std::string&)> applyZoom,
+    // currentZoom: the view's zoom text (shown at opening and whenever a typed value is
+    // refused). applyZoom runs on OK with the last accepted value; the dialog then
+    // closes whatever its result.
+    ZoomCustomDialog(std::function<std::string()> currentZoom, std::function<void(const std::string&)> applyZoom,
                      QWidget* parent = nullptr);
 
     const std::string& pendingZoomText() const { return pending_; }
@@ -24,7 +25,7 @@ private:
     void boxChanged(const QString& text);
     void ok();
 
-    std::string current_;
+    std::function<std::string()> currentZoom_;
     std::string pending_;
     std::function<void(const std::string&)> applyZoom_;
     QLineEdit* box_ = nullptr;

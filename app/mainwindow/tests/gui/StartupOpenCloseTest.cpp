@@ -59,6 +59,8 @@ private slots:
     void startUpKeepsAnExistingInitialValuesFile();
     void startUpWithoutAppDataUsesTheConfigFolder();
     void startUpShowsTheLogoFromTheCurrentFolder();
+    void startUpGoesOnWhenTheSettingsFolderCannotBeMade();
+    void functionKeysFollowTheEnabling();
     void openShowsTheImageAndEnablesTheMenus();
     void openWithCalibrationShowsWavelengths();
     void cancelledOpenClosesTheImageWindowsAndKeepsTheImage();
@@ -127,6 +129,41 @@ void StartupOpenCloseTest::startUpShowsTheLogoFromTheCurrentFolder() {
     TestApp bare;
     QVERIFY(bare.child<ImageBox>("picBox2")->picture().isNull());
     QVERIFY(bare.services.errors.isEmpty());
+}
+
+void StartupOpenCloseTest::startUpGoesOnWhenTheSettingsFolderCannotBeMade() {
+    QString appData;
+    TestApp app(true, [&appData](TestFolders& folders) {
+        // AppData names a file: no folder can be made inside it.
+        appData = folders.path(QStringLiteral("not-a-folder"));
+        QFile f(appData);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        qputenv("AppData", appData.toUtf8());
+    });
+    QCOMPARE(app.services.errors,
+             (QStringList{appData + QStringLiteral("/Drovanik *not* created"),
+                          appData + QStringLiteral("/Drovanik/Quorvix *not* created"),
+                          QStringLiteral("Error - when writing initial display settings file"),
+                          QStringLiteral("Error - when reading initial display settings filee")}));
+    QVERIFY(app.window->isVisible());
+    QCOMPARE(app.session->viewState, MainViewState::Logo);
+    QVERIFY(app.action("mnuFileOpen")->isEnabled());
+}
+
+void StartupOpenCloseTest::functionKeysFollowTheEnabling() {
+    TestApp app;
+    QVERIFY(QTest::qWaitForWindowActive(app.window.get()));
+    QTest::keyClick(app.window.get(), Qt::Key_F7);  // spectrum: disabled in the Logo state
+    QTest::keyClick(app.window.get(), Qt::Key_F3);
+    QVERIFY(app.services.errors.isEmpty());
+    QTest::keyClick(app.window.get(), Qt::Key_F1);  // Open
+    QCOMPARE(app.services.openPresets.size(), 1);
+
+    QVERIFY(writeGreyBmp(sampleFile(*app.folders), 16, 16, [](int, int) { return 9; }));
+    QVERIFY(app.open(sampleFile(*app.folders)));
+    QVERIFY(QTest::qWaitForWindowActive(app.window.get()));
+    QTest::keyClick(app.window.get(), Qt::Key_F3);  // now enabled: the flat image's guard answers
+    QCOMPARE(app.services.errors, QStringList{QStringLiteral("Minimum and Maximum Equal - Thresholds cannot be set")});
 }
 
 void StartupOpenCloseTest::openShowsTheImageAndEnablesTheMenus() {
