@@ -1,5 +1,6 @@
 // The Information window and the About box.
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 
@@ -58,6 +59,14 @@ void InfoAboutTest::informationShowsTheImageAndFollowsTheReopenRule() {
     app.action("mnuImageInformation")->trigger();
     app.window->registry().window(windows::kInformation)->close();
     QVERIFY(!app.action("mnuImageInformation")->isChecked());
+
+    // Escape closes it as well, and the window goes away.
+    app.action("mnuImageInformation")->trigger();
+    QPointer<QWidget> escaped = app.window->registry().window(windows::kInformation);
+    QTest::keyClick(escaped.data(), Qt::Key_Escape);
+    QVERIFY(!app.window->registry().isOpen(windows::kInformation));
+    QVERIFY(!app.action("mnuImageInformation")->isChecked());
+    QTRY_VERIFY(escaped.isNull());
 }
 
 void InfoAboutTest::aboutShowsTheCaptionAndIsOnlyBroughtForward() {
