@@ -152,6 +152,7 @@ void StartupOpenCloseTest::startUpGoesOnWhenTheSettingsFolderCannotBeMade() {
 
 void StartupOpenCloseTest::functionKeysFollowTheEnabling() {
     TestApp app;
+    app.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(app.window.get()));
     QTest::keyClick(app.window.get(), Qt::Key_F7);  // spectrum: disabled in the Logo state
     QTest::keyClick(app.window.get(), Qt::Key_F3);
@@ -161,6 +162,7 @@ void StartupOpenCloseTest::functionKeysFollowTheEnabling() {
 
     QVERIFY(writeGreyBmp(sampleFile(*app.folders), 16, 16, [](int, int) { return 9; }));
     QVERIFY(app.open(sampleFile(*app.folders)));
+    app.window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(app.window.get()));
     QTest::keyClick(app.window.get(), Qt::Key_F3);  // now enabled: the flat image's guard answers
     QCOMPARE(app.services.errors, QStringList{QStringLiteral("Minimum and Maximum Equal - Thresholds cannot be set")});
