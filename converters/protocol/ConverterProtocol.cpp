@@ -81,11 +81,13 @@ int runConverter(int argc, char** argv, const ProtocolSpec& spec, ConvertFunctio
     // The error file exists before the input is touched. Without a usable error
     // file the run still reports through its exit code, and on standard error; so
     // does a run whose error file names the input, which creating it would truncate.
+    // Like the output, the error file is made afresh: a link planted under its name in
+    // a shared folder is replaced, never written through.
     std::FILE* errorFile = nullptr;
     struct stat errorFileId {};
     if (mode.errorOutput == ErrorOutput::ErrorFile) {
         if (!mode.errorFile.empty() && !sameFile(mode.errorFile, mode.input))
-            errorFile = std::fopen(mode.errorFile.c_str(), "w");
+            errorFile = createFreshOutput(mode.errorFile);
         if (errorFile && ::fstat(::fileno(errorFile), &errorFileId) != 0) {
             std::fclose(errorFile);
             errorFile = nullptr;
