@@ -20,6 +20,9 @@ build="${QUORVIX_FUZZ_BUILD_DIR:-$root/build-fuzzers}"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}"
+# The targets that read through a file keep it in a private folder under TMPDIR; a
+# memory file system makes those writes a hundred times faster than a disk.
+if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDIR=/dev/shm; fi
 
 targets() {
   sed -n '/^set(QUORVIX_FUZZ_TARGETS/,/)/p' "$root/fuzz/CMakeLists.txt" |
@@ -42,6 +45,7 @@ options() {
 build() {
   "$root/scripts/install-deps.sh" clang libclang-rt-14-dev
   local flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer"
+  flags+=" -fsanitize-coverage-ignorelist=$root/fuzz/coverage-ignore.txt"
   # The g++ build is the one that holds the code to -Werror; warnings that only clang
   # gives must not stop the fuzzers from being built.
   local w
@@ -50,7 +54,7 @@ build() {
     flags+=" -Wno-error=$w"
   done
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" \
-    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O2 -g" \
     -DCMAKE_CXX_FLAGS="$flags" -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
     -DQUORVIX_FUZZERS=ON -DQUORVIX_BUILD_GUI=OFF -DQUORVIX_BUILD_BENCH=OFF >/dev/null
   cmake --build "$build" -j"$(nproc)" --target fuzzers

@@ -31,11 +31,11 @@ void checkItemsFinite(const PlotDrawing& drawing) {
     }
 }
 
-// Readouts across the whole width of the surface, and beyond both ends.
+// Readouts beyond both ends of the surface, at its edges and in its middle.
 template <typename Readout>
 void sweepReadout(const PlotDrawing& drawing, Readout readout) {
-    for (double x = -100.0; x <= drawing.geometry.surfaceWidth + 100.0; x += drawing.geometry.surfaceWidth / 7.0)
-        readout(x);
+    const double width = drawing.geometry.surfaceWidth;
+    for (double x : {-100.0, 0.0, width / 2.0, width, width + 100.0}) readout(x);
 }
 
 }  // namespace

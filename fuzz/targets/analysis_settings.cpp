@@ -6,7 +6,6 @@
 // again and read back for the same image it gives the same state.
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "AnalysisPass.h"
@@ -15,6 +14,7 @@
 #include "FuzzCheck.h"
 #include "settings/Messages.h"
 #include "PrivateFolder.h"
+#include "ReusedSession.h"
 #include "RoiBoundsCheck.h"
 #include "RoiChange.h"
 #include "Session.h"
@@ -28,10 +28,10 @@ using namespace quorvix;
 
 using LoadImage = std::function<void(Session&)>;
 
-std::unique_ptr<Session> makeSession(RecordingErrorSink& sink, const LoadImage& load) {
-    auto session = std::make_unique<Session>(sink);
-    session->tempFolder = fuzzing::privateFolder();
-    load(*session);
+Session& makeSession(fuzzing::ReusedSession& slot, RecordingErrorSink& sink, const LoadImage& load) {
+    Session& session = slot.fresh(sink);
+    session.tempFolder = fuzzing::privateFolder();
+    load(session);
     return session;
 }
 
@@ -51,22 +51,23 @@ bool sameThresholdValues(const ImageStore& image, const DataThresholds& a, const
 
 void readAndApply(const std::string& path, const LoadImage& load) {
     RecordingErrorSink sink;
-    auto session = makeSession(sink, load);
-    const ImageStore& image = session->image;
-    const DataThresholds& d = session->analysis.dataThresholds;
-    const RoiState roiBefore = session->roi;
+    static fuzzing::ReusedSession slot, slotAgain;
+    Session& session = makeSession(slot, sink, load);
+    const ImageStore& image = session.image;
+    const DataThresholds& d = session.analysis.dataThresholds;
+    const RoiState roiBefore = session.roi;
     const DataThresholds before = d;
 
-    if (!readAnalysisSettings(*session, path)) {
+    if (!readAnalysisSettings(session, path)) {
         FUZZ_CHECK(sink.messages == std::vector<std::string>{std::string(settings_messages::kReadAnalysisSettings)});
-        FUZZ_CHECK(sameRegions(session->roi, roiBefore));
-        FUZZ_CHECK(!session->analysis.intensityInverted);
+        FUZZ_CHECK(sameRegions(session.roi, roiBefore));
+        FUZZ_CHECK(!session.analysis.intensityInverted);
         FUZZ_CHECK(d.lowerOn == before.lowerOn && d.upperOn == before.upperOn);
         FUZZ_CHECK(sameThresholdValues(image, d, before));
         return;
     }
     FUZZ_CHECK(sink.messages.empty());
-    FUZZ_CHECK(roiStateIsValid(session->roi, image.width, image.height));
+    FUZZ_CHECK(roiStateIsValid(session.roi, image.width, image.height));
     for (bool lower : {true, false}) {
         const bool on = lower ? d.lowerOn : d.upperOn;
         const std::int32_t intValue = lower ? d.lowerInt : d.upperInt;
@@ -83,29 +84,29 @@ void readAndApply(const std::string& path, const LoadImage& load) {
     }
 
     // The rest of the Open command, then the analysis windows.
-    applyRoiChange(*session);
-    FUZZ_CHECK(buildDisplayBuffer(*session));
-    fuzzing::runAnalyses(*session);
-    const RoiRect& r1 = session->roi.roi1;
-    FUZZ_CHECK(session->roiImage.width == r1.maxX - r1.minX + 1);
-    FUZZ_CHECK(session->roiImage.height == r1.maxY - r1.minY + 1);
+    applyRoiChange(session);
+    FUZZ_CHECK(buildDisplayBuffer(session));
+    fuzzing::runAnalyses(session);
+    const RoiRect& r1 = session.roi.roi1;
+    FUZZ_CHECK(session.roiImage.width == r1.maxX - r1.minX + 1);
+    FUZZ_CHECK(session.roiImage.height == r1.maxY - r1.minY + 1);
     FUZZ_CHECK(sink.messages.empty());
 
     // Saved and read back.
     const std::string copy = fuzzing::privatePath("Analysis-copy.txt");
     const bool writable = settingsFieldReadsBack(d.lowerText) && settingsFieldReadsBack(d.upperText);
-    FUZZ_CHECK(writeAnalysisSettings(*session, copy) == writable);
+    FUZZ_CHECK(writeAnalysisSettings(session, copy) == writable);
     if (!writable) {
         FUZZ_CHECK(sink.messages ==
                    std::vector<std::string>{std::string(settings_messages::kWriteAnalysisSettings)});
         return;
     }
     RecordingErrorSink sinkAgain;
-    auto again = makeSession(sinkAgain, load);
-    FUZZ_CHECK(readAnalysisSettings(*again, copy));
-    const DataThresholds& e = again->analysis.dataThresholds;
-    FUZZ_CHECK(sameRegions(again->roi, session->roi));
-    FUZZ_CHECK(again->analysis.intensityInverted == session->analysis.intensityInverted);
+    Session& again = makeSession(slotAgain, sinkAgain, load);
+    FUZZ_CHECK(readAnalysisSettings(again, copy));
+    const DataThresholds& e = again.analysis.dataThresholds;
+    FUZZ_CHECK(sameRegions(again.roi, session.roi));
+    FUZZ_CHECK(again.analysis.intensityInverted == session.analysis.intensityInverted);
     FUZZ_CHECK(e.lowerOn == d.lowerOn && e.upperOn == d.upperOn);
     FUZZ_CHECK(e.lowerText == d.lowerText && e.upperText == d.upperText);
     FUZZ_CHECK(sameThresholdValues(image, e, d));

@@ -7,7 +7,6 @@
 // A calibration that was read then goes through the spectrum plot in wavelengths.
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "NumberFormat.h"
 #include "PrivateFolder.h"
 #include "ReadCalibration.h"
+#include "ReusedSession.h"
 #include "Session.h"
 #include "TestImages.h"
 
@@ -52,15 +52,16 @@ Expected expectedOutcome(std::string_view bytes, std::vector<std::string_view>& 
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     RecordingErrorSink sink;
-    auto session = std::make_unique<Session>(sink);
-    session->tempFolder = fuzzing::privateFolder();
-    testing::loadIntImage(*session, 40, 3, [](int x, int y) { return x * 3 + y; });
-    session->roi.xUnitsWavelength = true;  // a read switches back to pixels first
+    static fuzzing::ReusedSession slot;
+    Session& session = slot.fresh(sink);
+    session.tempFolder = fuzzing::privateFolder();
+    testing::loadIntImage(session, 40, 3, [](int x, int y) { return x * 3 + y; });
+    session.roi.xUnitsWavelength = true;  // a read switches back to pixels first
 
     const std::string path = fuzzing::writePrivateFile("SpecCal.txt", data, size);
-    readCalibration(*session, path);
-    const Calibration& cal = session->calibration;
-    FUZZ_CHECK(session->roi.xUnitsWavelength == cal.available);
+    readCalibration(session, path);
+    const Calibration& cal = session.calibration;
+    FUZZ_CHECK(session.roi.xUnitsWavelength == cal.available);
 
     std::vector<std::string_view> fields;
     const Expected expected = expectedOutcome(std::string_view(reinterpret_cast<const char*>(data), size), fields);
@@ -94,10 +95,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK(cal.c0 == static_cast<float>(*parseNumber(fields[0])));
     for (std::size_t i = 0; i < 4; ++i)
         FUZZ_CHECK(cal.a[i] == (i + 1 < fields.size() ? static_cast<float>(*parseNumber(fields[i + 1])) : 0.0f));
-    for (int x = 1; x <= session->image.width; ++x)
+    for (int x = 1; x <= session.image.width; ++x)
         FUZZ_CHECK(cal.wavelength[static_cast<std::size_t>(x - 1)] == calibratedWavelength(cal, x) ||
                    (std::isnan(cal.wavelength[static_cast<std::size_t>(x - 1)]) &&
                     std::isnan(calibratedWavelength(cal, x))));
-    fuzzing::runAnalyses(*session);
+    fuzzing::runAnalyses(session);
     return 0;
 }

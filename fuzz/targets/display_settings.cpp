@@ -6,7 +6,6 @@
 // it gives the same state.
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "AnalysisPass.h"
@@ -16,6 +15,7 @@
 #include "FuzzCheck.h"
 #include "settings/Messages.h"
 #include "PrivateFolder.h"
+#include "ReusedSession.h"
 #include "Session.h"
 #include "SettingsLineFormat.h"
 #include "SettingsNumbers.h"
@@ -28,10 +28,10 @@ using namespace quorvix;
 
 using LoadImage = std::function<void(Session&)>;
 
-std::unique_ptr<Session> makeSession(RecordingErrorSink& sink, const LoadImage& load) {
-    auto session = std::make_unique<Session>(sink);
-    session->tempFolder = fuzzing::privateFolder();
-    load(*session);
+Session& makeSession(fuzzing::ReusedSession& slot, RecordingErrorSink& sink, const LoadImage& load) {
+    Session& session = slot.fresh(sink);
+    session.tempFolder = fuzzing::privateFolder();
+    load(session);
     return session;
 }
 
@@ -41,14 +41,15 @@ bool sameValue(const ImageStore& image, std::int32_t a, float fa, std::int32_t b
 
 void readAndApply(const std::string& path, const LoadImage& load) {
     RecordingErrorSink sink;
-    auto session = makeSession(sink, load);
-    const ImageStore& image = session->image;
-    DisplayThresholds& t = session->display.thresholds;
+    static fuzzing::ReusedSession slot, slotAgain;
+    Session& session = makeSession(slot, sink, load);
+    const ImageStore& image = session.image;
+    DisplayThresholds& t = session.display.thresholds;
     const DisplayThresholds before = t;
 
-    if (!readDisplaySettings(*session, path)) {
+    if (!readDisplaySettings(session, path)) {
         FUZZ_CHECK(sink.messages == std::vector<std::string>{std::string(settings_messages::kReadDisplaySettings)});
-        FUZZ_CHECK(!session->display.displayInverted);
+        FUZZ_CHECK(!session.display.displayInverted);
         FUZZ_CHECK(t.lowerOn == before.lowerOn && t.upperOn == before.upperOn);
         FUZZ_CHECK(t.lowerPerCent == before.lowerPerCent && t.upperPerCent == before.upperPerCent);
         FUZZ_CHECK(t.lowerInt == before.lowerInt && t.lowerFloat == before.lowerFloat);
@@ -75,35 +76,35 @@ void readAndApply(const std::string& path, const LoadImage& load) {
     }
 
     // The rest of the Open command.
-    absoluteToPerCent(*session);
-    FUZZ_CHECK(buildDisplayBuffer(*session));
-    FUZZ_CHECK(session->display.buffer.size() == 4 * image.pixelCount());
-    if (const auto zoom = zoomPercent(session->mainZoom.zoomText)) {
-        zoomScale(*zoom, session->mainZoom.baseFactor);
+    absoluteToPerCent(session);
+    FUZZ_CHECK(buildDisplayBuffer(session));
+    FUZZ_CHECK(session.display.buffer.size() == 4 * image.pixelCount());
+    if (const auto zoom = zoomPercent(session.mainZoom.zoomText)) {
+        zoomScale(*zoom, session.mainZoom.baseFactor);
         zoomInText(*zoom);
         zoomOutText(*zoom);
     }
-    fuzzing::runAnalyses(*session);
+    fuzzing::runAnalyses(session);
     FUZZ_CHECK(sink.messages.empty());
 
     // Saved and read back.
     const std::string copy = fuzzing::privatePath("Display-copy.txt");
-    const bool writable = settingsFieldReadsBack(session->mainZoom.zoomText) &&
+    const bool writable = settingsFieldReadsBack(session.mainZoom.zoomText) &&
                           settingsFieldReadsBack(t.lowerPerCentText) && settingsFieldReadsBack(t.lowerText) &&
                           settingsFieldReadsBack(t.upperPerCentText) && settingsFieldReadsBack(t.upperText);
-    FUZZ_CHECK(writeDisplaySettings(*session, copy) == writable);
+    FUZZ_CHECK(writeDisplaySettings(session, copy) == writable);
     if (!writable) {
         FUZZ_CHECK(sink.messages ==
                    std::vector<std::string>{std::string(settings_messages::kWriteDisplaySettings)});
         return;
     }
     RecordingErrorSink sinkAgain;
-    auto again = makeSession(sinkAgain, load);
+    Session& again = makeSession(slotAgain, sinkAgain, load);
     // The per-cent texts written are those the thresholds gave, so they must read back.
-    FUZZ_CHECK(readDisplaySettings(*again, copy));
-    const DisplayThresholds& u = again->display.thresholds;
-    FUZZ_CHECK(again->mainZoom.zoomText == session->mainZoom.zoomText);
-    FUZZ_CHECK(again->display.displayInverted == session->display.displayInverted);
+    FUZZ_CHECK(readDisplaySettings(again, copy));
+    const DisplayThresholds& u = again.display.thresholds;
+    FUZZ_CHECK(again.mainZoom.zoomText == session.mainZoom.zoomText);
+    FUZZ_CHECK(again.display.displayInverted == session.display.displayInverted);
     FUZZ_CHECK(u.lowerOn == t.lowerOn && u.upperOn == t.upperOn);
     FUZZ_CHECK(u.lowerText == t.lowerText && u.upperText == t.upperText);
     FUZZ_CHECK(u.lowerPerCentText == t.lowerPerCentText && u.upperPerCentText == t.upperPerCentText);

@@ -4,13 +4,13 @@
 // session it gives the same initial values and display thresholds, unless a text
 // cannot be written as one record, which the writer refuses with its message.
 #include <cstdint>
-#include <memory>
 #include <string>
 
 #include "FuzzCheck.h"
 #include "InitialValuesFile.h"
 #include "settings/Messages.h"
 #include "PrivateFolder.h"
+#include "ReusedSession.h"
 #include "Session.h"
 #include "SettingsLineFormat.h"
 
@@ -33,11 +33,12 @@ bool sameState(const Session& a, const Session& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     RecordingErrorSink sink;
-    auto session = std::make_unique<Session>(sink);
+    static fuzzing::ReusedSession slot, slotAgain;
+    Session& session = slot.fresh(sink);
     const std::string path = fuzzing::writePrivateFile("InitialValues.txt", data, size);
-    const bool ok = readInitialValues(*session, path);
-    const InitialValues& iv = session->initialValues;
-    const DisplayThresholds& t = session->display.thresholds;
+    const bool ok = readInitialValues(session, path);
+    const InitialValues& iv = session.initialValues;
+    const DisplayThresholds& t = session.display.thresholds;
     // The display thresholds' per-cent side always mirrors the initial values.
     FUZZ_CHECK(t.lowerOn == iv.lowerOn && t.lowerPerCentText == iv.lowerText && t.lowerPerCent == iv.lowerPerCent);
     FUZZ_CHECK(t.upperOn == iv.upperOn && t.upperPerCentText == iv.upperText && t.upperPerCent == iv.upperPerCent);
@@ -53,14 +54,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const std::string copy = fuzzing::privatePath("InitialValues-copy.txt");
     const bool writable = settingsFieldReadsBack(iv.lowerText) && settingsFieldReadsBack(iv.upperText);
-    FUZZ_CHECK(writeInitialValues(*session, copy) == writable);
+    FUZZ_CHECK(writeInitialValues(session, copy) == writable);
     if (!writable) {
         FUZZ_CHECK(sink.messages == std::vector<std::string>{std::string(settings_messages::kWriteInitialValues)});
         return 0;
     }
     RecordingErrorSink sinkAgain;
-    auto again = std::make_unique<Session>(sinkAgain);
-    FUZZ_CHECK(readInitialValues(*again, copy));
-    FUZZ_CHECK(sameState(*session, *again));
+    Session& again = slotAgain.fresh(sinkAgain);
+    FUZZ_CHECK(readInitialValues(again, copy));
+    FUZZ_CHECK(sameState(session, again));
     return 0;
 }

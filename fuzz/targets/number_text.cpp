@@ -34,6 +34,9 @@ void checkTexts(double value) {
     // Rounded to 15 digits, the largest doubles become 1.79769313486232E+308, which no
     // double holds: those texts alone do not read back.
     const bool roundsBeyondRange = std::fabs(value) > 1.79769313486231e308;
+    // A pattern keeps as few as two significant digits: from 1.75E+308 up its text may
+    // round to 1.8E+308.
+    const bool patternRoundsBeyondRange = std::fabs(value) >= 1.75e308;
     for (const std::string& text : {general, csvDouble}) {
         const auto back = parseNumber(text);
         FUZZ_CHECK(back.has_value() || roundsBeyondRange);
@@ -47,7 +50,7 @@ void checkTexts(double value) {
     }
     for (std::string_view pattern : kPatterns) {
         const std::string text = formatPattern(value, pattern);
-        FUZZ_CHECK(parseNumber(text).has_value() || roundsBeyondRange);
+        FUZZ_CHECK(parseNumber(text).has_value() || patternRoundsBeyondRange);
     }
     roundHalfEven(value);
     roundHalfAway(value);

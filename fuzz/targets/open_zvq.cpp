@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +16,7 @@
 #include "core/Messages.h"
 #include "OpenImage.h"
 #include "PrivateFolder.h"
+#include "ReusedSession.h"
 #include "Session.h"
 #include "SessionCommands.h"
 #include "ZvqHeader.h"
@@ -36,11 +36,12 @@ bool isOpenMessage(const std::string& text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     RecordingErrorSink sink;
-    auto session = std::make_unique<Session>(sink);
-    session->tempFolder = fuzzing::privateFolder();
-    session->appDataFolder = fuzzing::privateFolder();
+    static fuzzing::ReusedSession slot;
+    Session& session = slot.fresh(sink);
+    session.tempFolder = fuzzing::privateFolder();
+    session.appDataFolder = fuzzing::privateFolder();
     // A previous image that a refused file must leave as it was.
-    ImageStore& image = session->image;
+    ImageStore& image = session.image;
     image.width = 2;
     image.height = 1;
     image.intPixels = {7, 9};
@@ -48,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     image.intMax = 9;
 
     const std::string path = fuzzing::writePrivateFile("Tmp.zvq", data, size);
-    const bool ok = loadZvqFile(*session, path);
+    const bool ok = loadZvqFile(session, path);
     // Read or refused, the temporary file is gone.
     FUZZ_CHECK(::access(path.c_str(), F_OK) != 0);
     if (!ok) {
@@ -64,11 +65,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FUZZ_CHECK((image.isFloat ? image.floatPixels.size() : image.intPixels.size()) == image.pixelCount());
     FUZZ_CHECK(size >= zvq::kHeaderBytes + 4 * image.pixelCount());
 
-    presetDisplayHeader(*session);
-    showOpenedImage(*session);
+    presetDisplayHeader(session);
+    showOpenedImage(session);
     // The only message after a good read: a data type without a name.
     for (const std::string& text : sink.messages) FUZZ_CHECK(text == msg::kUnrecognizedDataType);
-    FUZZ_CHECK(session->display.buffer.size() == 4 * image.pixelCount());
-    fuzzing::runAnalyses(*session);
+    FUZZ_CHECK(session.display.buffer.size() == 4 * image.pixelCount());
+    fuzzing::runAnalyses(session);
     return 0;
 }
