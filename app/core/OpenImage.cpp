@@ -1,5 +1,7 @@
 #include "OpenImage.h"
 
+#include <sys/stat.h>
+
 #include <bit>
 #include <cstdint>
 #include <limits>
@@ -17,10 +19,16 @@
 namespace quorvix {
 namespace {
 
-// The pixel block read in one transfer into an int32 or float32 array.
+// The pixel block read in one transfer into an int32 or float32 array. A file too short
+// to hold the block fails like the short read it would give, before the array is sized:
+// a few bytes of header must not cost an array of the image store's whole capacity.
 template <typename T>
 bool readPixelBlock(std::FILE* file, std::vector<T>& pixels, std::size_t count) {
     static_assert(sizeof(T) == 4);
+    struct stat st {};
+    if (::fstat(::fileno(file), &st) != 0 || st.st_size < 0 ||
+        static_cast<std::uint64_t>(st.st_size) < zvq::kHeaderBytes + sizeof(T) * std::uint64_t{count})
+        return false;
     pixels.resize(count);
     if (std::fseek(file, static_cast<long>(zvq::kHeaderBytes), SEEK_SET) != 0) return false;
     if (std::fread(pixels.data(), sizeof(T), count, file) != count) return false;
