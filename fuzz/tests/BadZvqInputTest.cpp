@@ -54,6 +54,8 @@ std::vector<BadZvq> badZvqFiles() {
                          msg::kReadInputFile});
     }
     cases.push_back({"header but no pixel block", text(full), shortBlock, shortBlock, msg::kReadTempZvq});
+    cases.push_back({"largest image's header, no pixel block", text(h("32", "6144", "4096")), shortBlock,
+                     shortBlock, msg::kReadTempZvq});
     cases.push_back({"pixel block one byte short",
                      [&] { Bytes b = makeZvqInts(full, four); b.pop_back(); return b; }(), shortBlock, shortBlock,
                      msg::kReadTempZvq});
