@@ -9,6 +9,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb
 )
+# Extra packages for one script only, for example clang and libclang-rt-14-dev, which
+# scripts/fuzz.sh asks for to build the fuzzers (the tests and CI do not need them).
 packages+=("$@")
 
 missing=()
