@@ -59,18 +59,18 @@ bool sameFile(const std::string& a, const std::string& b) {
     return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
 }
 
-int runConverter(int argc, char** argv, const ProtocolSpec& spec, ConvertFunction convert) {
+int runConverter(int argc, char** argv, const ProtocolSpec& protocol, ConvertFunction convert) {
     const int args = argc - 1;
     Mode mode;
     if (args == 0) {
-        mode.input = environmentValue(spec.inputVariable);
-        mode.output = environmentValue(spec.outputVariable);
+        mode.input = environmentValue(protocol.inputVariable);
+        mode.output = environmentValue(protocol.outputVariable);
         mode.errorFile = environmentValue(kErrorFileVariable);
-    } else if (args == spec.stdErrArgCount) {
+    } else if (args == protocol.stdErrArgCount) {
         mode.input = argv[1];
         mode.output = argv[2];
         mode.errorOutput = ErrorOutput::StandardError;
-    } else if (args == spec.errorFileArgCount) {
+    } else if (args == protocol.errorFileArgCount) {
         mode.input = argv[1];
         mode.output = argv[2];
         mode.errorFile = argv[args];

@@ -39,7 +39,7 @@ using ConvertFunction = ConversionResult (*)(const std::string& input, const std
 
 // Runs one converter process: picks the mode, sets up the error output, converts,
 // reports and returns the exit code.
-int runConverter(int argc, char** argv, const ProtocolSpec& spec, ConvertFunction convert);
+int runConverter(int argc, char** argv, const ProtocolSpec& protocol, ConvertFunction convert);
 
 // Reads an environment variable; empty when it is missing.
 std::string environmentValue(const char* name);

@@ -11,7 +11,7 @@ namespace {
 
 std::vector<Seed> bmpSeeds() {
     std::vector<Seed> s;
-    const auto add = [&](const std::string& name, const BmpSpec& spec) { s.push_back({"bmp2zvq", name, makeBmp(spec)}); };
+    const auto add = [&](const std::string& name, const BmpSpec& shape) { s.push_back({"bmp2zvq", name, makeBmp(shape)}); };
     add("1x1-24bit.bmp", {.width = 1, .height = 1});
     add("3x2-24bit-padded.bmp", {.width = 3, .height = 2});
     add("4x3-32bit.bmp", {.width = 4, .height = 3, .bitCount = 32});

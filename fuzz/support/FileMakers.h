@@ -34,7 +34,7 @@ struct BmpSpec {
 
 // File header, info header (and masks, palette) and the stored rows, each padded to a
 // multiple of 4 bytes. For bit counts below 24 the rows hold palette indexes 0.
-Bytes makeBmp(const BmpSpec& spec);
+Bytes makeBmp(const BmpSpec& shape);
 
 // A header text padded with zeros to 256 bytes, then the words little-endian.
 Bytes makeZvq(const std::string& headerText, const std::vector<std::uint32_t>& words);

@@ -111,7 +111,7 @@ struct SpectrumFixture {
     std::unique_ptr<Session> s = testing::makeSession(sink);
     SpectrumFixture(std::vector<double> means, double lower, double upper) {
         testing::loadIntImage(*s, 10, 2, [](int x, int) { return x; });
-        s->names.baseName = "spec";
+        s->names.baseName = "shot";
         s->names.extension = std::string(".zvq");
         for (std::size_t i = 0; i < means.size(); ++i) s->analysis.xProjection.mean[i + 1] = means[i];
         ProjectionLimits& l = s->analysis.xLimits;
@@ -134,7 +134,7 @@ TEST(PlotDrawing, SpectrumTicksLabelsGridLinesAndTitles) {
     EXPECT_EQ(frame.right, 5205);
     EXPECT_EQ(frame.bottom, 2550);
 
-    const PlotText* title = items.text("File name: spec.zvq");
+    const PlotText* title = items.text("File name: shot.zvq");
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->left, 2050);
     EXPECT_EQ(title->top, 60);

@@ -19,9 +19,9 @@ TEST(SettingsNames, SaveNameNeedsTxtOrNoExtension) {
 }
 
 TEST(SettingsNames, DefaultNamesFollowTheImage) {
-    const ImageNames names{"/data/run 1/", "spec.bmp", ".bmp", "spec"};
-    EXPECT_EQ(defaultDisplaySettingsName(names), "/data/run 1/spec-Display.txt");
-    EXPECT_EQ(defaultAnalysisSettingsName(names), "/data/run 1/spec-Analysis.txt");
+    const ImageNames names{"/data/run 1/", "shot.bmp", ".bmp", "shot"};
+    EXPECT_EQ(defaultDisplaySettingsName(names), "/data/run 1/shot-Display.txt");
+    EXPECT_EQ(defaultAnalysisSettingsName(names), "/data/run 1/shot-Analysis.txt");
 }
 
 }  // namespace
