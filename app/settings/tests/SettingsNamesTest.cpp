@@ -14,6 +14,7 @@ TEST(SettingsNames, SaveNameNeedsTxtOrNoExtension) {
         {"/d/img-Display.txt", true}, {"/d/img.TXT", true},    {"/d/img.dat", false},
         {"/d/img", true},             {"/d.x/img", true},      {"/d/img.txt.dat", false},
         {"/d/img.dat.txt", true},     {"/d/img.", false},      {"img.Txt", true},
+        {"/d/.bmp", true},            {"/d/.cfg.bmp", false},  {".bmp", true},
     };
     for (const auto& c : cases) EXPECT_EQ(settingsSaveNameAccepted(c.path), c.accepted) << c.path;
 }
