@@ -1,6 +1,6 @@
 // Tests of the command protocol shared by the converters: the mode chosen by the
 // argument count, names from WNX_* variables, the error file and the exit code.
-// Both converters of the system are run as black boxes in a private folder.
+// Every converter of the system is run as a black box in a private folder.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,17 +42,22 @@ std::vector<Converter> converters() {
                           return a;
                       },
                       {1, 2, 5, 6}};
-    Converter zvq2bmp{"zvq2bmp", "WNX_ZVQINFN", "WNX_OUTFN",
-                      makeZvq("ZVQ V000\r 8\r 2\r 1\r 0\r 9\r", {0, 9}),
-                      makeZvq("ZVX V000\r 8\r 2\r 1\r 0\r 9\r", {0, 9}), zvq::kZvqReadParameters,
-                      zvq::kZvqOpenInput,
-                      [](const std::string& in, const std::string& out, const std::string* err) {
-                          std::vector<std::string> a{in, out};
-                          if (err) a.push_back(*err);
-                          return a;
-                      },
-                      {1, 4, 5}};
-    return {bmp2zvq, zvq2bmp};
+    // The three ZVQ readers share their input, their arguments and their input failures.
+    const auto zvqReader = [](const char* name, std::vector<std::uint8_t> badInput, int badInputCode) {
+        return Converter{name, "WNX_ZVQINFN", "WNX_OUTFN", makeZvq("ZVQ V000\r 8\r 2\r 1\r 0\r 9\r", {0, 9}),
+                         std::move(badInput), badInputCode, zvq::kZvqOpenInput,
+                         [](const std::string& in, const std::string& out, const std::string* err) {
+                             std::vector<std::string> a{in, out};
+                             if (err) a.push_back(*err);
+                             return a;
+                         },
+                         {1, 4, 5}};
+    };
+    const std::vector<std::uint8_t> otherMagic = makeZvq("ZVX V000\r 8\r 2\r 1\r 0\r 9\r", {0, 9});
+    const std::vector<std::uint8_t> pixelsCutShort = makeZvq("ZVQ V000\r 8\r 2\r 1\r 9\r 9\r", {9});
+    return {bmp2zvq, zvqReader("zvq2bmp", otherMagic, zvq::kZvqReadParameters),
+            zvqReader("zvq2fit", pixelsCutShort, zvq::kZvqReadImage),
+            zvqReader("zvq2pgm", makeZvq("ZVQ V000\r 8\r x\r 1\r 0\r 0\r", {}), zvq::kZvqReadParameters)};
 }
 
 // The message of a row followed by two line ends.

@@ -297,49 +297,4 @@ TEST(Zvq2Fit, WriteFailuresAreReportedAndLeaveNoPartialOutput) {
     }
 }
 
-TEST(Zvq2Fit, ProtocolModes) {
-    TempDir dir;
-    const std::string in = dir.file("in.zvq"), out = dir.file("out.fits"), err = dir.file("err.txt");
-    const std::string shortMessage = std::string(zvq::errorMessage(zvq::kZvqReadImage)) + "\n\n";
-    writeBytes(in, makeZvq(intHeader(1, 1, 9, 9), {9}));
-    writeBytes(dir.file("short.zvq"), makeZvq(intHeader(2, 1, 9, 9), {9}));
-
-    // Environment mode: a success removes an error file left from before.
-    writeText(err, "old");
-    RunResult run = runProgram("zvq2fit", {}, {{"WNX_ZVQINFN", in}, {"WNX_OUTFN", out}, {"WNX_ERROUTFN", err}});
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_FALSE(fs::exists(err));
-    EXPECT_EQ(readFits(out).values, std::vector<double>{9});
-
-    // Environment mode failure: exactly the message and two line ends, no output.
-    fs::remove(out);
-    run = runProgram("zvq2fit", {},
-                     {{"WNX_ZVQINFN", dir.file("short.zvq")}, {"WNX_OUTFN", out}, {"WNX_ERROUTFN", err}});
-    EXPECT_EQ(run.exitCode, zvq::kZvqReadImage);
-    EXPECT_EQ(readText(err), shortMessage);
-    EXPECT_FALSE(fs::exists(out));
-
-    // Two arguments: the message goes to standard error.
-    fs::remove(err);
-    run = runProgram("zvq2fit", {dir.file("short.zvq"), out});
-    EXPECT_EQ(run.exitCode, zvq::kZvqReadImage);
-    EXPECT_EQ(run.errorText, shortMessage);
-
-    // Three arguments: the third names the error file.
-    run = runProgram("zvq2fit", {dir.file("short.zvq"), out, err});
-    EXPECT_EQ(run.exitCode, zvq::kZvqReadImage);
-    EXPECT_EQ(readText(err), shortMessage);
-    EXPECT_EQ(run.errorText, "");
-
-    // Any other count: exit 1 and nothing written.
-    fs::remove(err);
-    for (const std::vector<std::string>& args : {std::vector<std::string>{in}, std::vector<std::string>{in, out, err, "x"}}) {
-        run = runProgram("zvq2fit", args);
-        EXPECT_EQ(run.exitCode, zvq::kWrongArgumentCount);
-        EXPECT_EQ(run.errorText, "");
-        EXPECT_FALSE(fs::exists(out));
-        EXPECT_FALSE(fs::exists(err));
-    }
-}
-
 }  // namespace
