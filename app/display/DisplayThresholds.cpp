@@ -97,24 +97,7 @@ void perCentToAbsolute(Session& session, float lowerPerCent, float upperPerCent)
     DisplayThresholds& t = session.display.thresholds;
     const auto total = static_cast<std::int64_t>(img.pixelCount());
     const ThresholdBins bins = perCentBins(session.display.intensityHistogram, total, lowerPerCent, upperPerCent);
-
-    if (img.isFloat) {
-        const float range = histogramRange(img.floatMin, img.floatMax);
-        const float lower = floatThresholdOfBin(range, bins.lower, kLastBin, img.floatMin);
-        const float upper = floatThresholdOfBin(range, bins.upper, kLastBin, img.floatMin);
-        t.lowerText = shortestFloatText(lower);
-        t.upperText = shortestFloatText(upper);
-        t.lowerFloat = t.lowerOn ? lower : img.floatMin;
-        t.upperFloat = t.upperOn ? upper : img.floatMax;
-    } else {
-        const std::int64_t range = histogramRange(img.intMin, img.intMax);
-        const std::int32_t lower = intThresholdOfBin(range, bins.lower, kLastBin, img.intMin);
-        const std::int32_t upper = intThresholdOfBin(range, bins.upper, kLastBin, img.intMin);
-        t.lowerText = generalNumberText(lower);
-        t.upperText = generalNumberText(upper);
-        t.lowerInt = t.lowerOn ? lower : img.intMin;
-        t.upperInt = t.upperOn ? upper : img.intMax;
-    }
+    setThresholdsOfBins(t, img, img.isFloat, bins, kLastBin, t.lowerOn, t.upperOn);
 }
 
 void absoluteToPerCent(Session& session) {

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <span>
 
+#include "IntensityHistogram.h"
+#include "NumberFormat.h"
 #include "Session.h"
 
 namespace quorvix {
@@ -45,5 +47,30 @@ ThresholdBins perCentBins(std::span<const std::int32_t> counts, std::int64_t tot
 // single precision for float data.
 std::int32_t intThresholdOfBin(std::int64_t range, int bin, int lastBin, std::int32_t minimum);
 float floatThresholdOfBin(float range, int bin, int lastBin, float minimum);
+
+// Sets the texts and effective thresholds of a threshold record (the main view's or the
+// ROI view's) from the bins of the two walks over the histogram of `data` (the image
+// store or the ROI image): a threshold that is off takes the data minimum or maximum.
+template <typename Record, typename Data>
+void setThresholdsOfBins(Record& out, const Data& data, bool isFloat, ThresholdBins bins, int lastBin, bool lowerOn,
+                         bool upperOn) {
+    if (isFloat) {
+        const float range = histogramRange(data.floatMin, data.floatMax);
+        const float lower = floatThresholdOfBin(range, bins.lower, lastBin, data.floatMin);
+        const float upper = floatThresholdOfBin(range, bins.upper, lastBin, data.floatMin);
+        out.lowerText = shortestFloatText(lower);
+        out.upperText = shortestFloatText(upper);
+        out.lowerFloat = lowerOn ? lower : data.floatMin;
+        out.upperFloat = upperOn ? upper : data.floatMax;
+    } else {
+        const std::int64_t range = histogramRange(data.intMin, data.intMax);
+        const std::int32_t lower = intThresholdOfBin(range, bins.lower, lastBin, data.intMin);
+        const std::int32_t upper = intThresholdOfBin(range, bins.upper, lastBin, data.intMin);
+        out.lowerText = generalNumberText(lower);
+        out.upperText = generalNumberText(upper);
+        out.lowerInt = lowerOn ? lower : data.intMin;
+        out.upperInt = upperOn ? upper : data.intMax;
+    }
+}
 
 }  // namespace quorvix

@@ -41,23 +41,7 @@ void computeRoiViewThresholds(Session& s) {
     RoiView& v = s.roiView;
     const auto total = static_cast<std::int64_t>(roiPixelCount(r));
     const ThresholdBins bins = perCentBins(s.roiHistogram.counts, total, main.lowerPerCent, main.upperPerCent);
-    if (s.image.isFloat) {
-        const float range = histogramRange(r.floatMin, r.floatMax);
-        const float lower = floatThresholdOfBin(range, bins.lower, kRoiLastBin, r.floatMin);
-        const float upper = floatThresholdOfBin(range, bins.upper, kRoiLastBin, r.floatMin);
-        v.lowerText = shortestFloatText(lower);
-        v.upperText = shortestFloatText(upper);
-        v.lowerFloat = main.lowerOn ? lower : r.floatMin;
-        v.upperFloat = main.upperOn ? upper : r.floatMax;
-    } else {
-        const std::int64_t range = histogramRange(r.intMin, r.intMax);
-        const std::int32_t lower = intThresholdOfBin(range, bins.lower, kRoiLastBin, r.intMin);
-        const std::int32_t upper = intThresholdOfBin(range, bins.upper, kRoiLastBin, r.intMin);
-        v.lowerText = generalNumberText(lower);
-        v.upperText = generalNumberText(upper);
-        v.lowerInt = main.lowerOn ? lower : r.intMin;
-        v.upperInt = main.upperOn ? upper : r.intMax;
-    }
+    setThresholdsOfBins(v, r, s.image.isFloat, bins, kRoiLastBin, main.lowerOn, main.upperOn);
 }
 
 bool buildRoiDisplay(Session& s) {
