@@ -49,12 +49,17 @@ std::optional<SettingsReader> SettingsReader::fromFile(const std::string& path) 
     if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) return std::nullopt;
-    std::string content(kMaxSettingsFileBytes + 1, '\0');
-    in.read(content.data(), static_cast<std::streamsize>(content.size()));
+    // Read in small pieces up to one past the limit: a settings file is a few dozen bytes,
+    // so the usual read is one piece and nothing of the limit's size is allocated.
+    std::string content;
+    char piece[4096];
+    while (content.size() <= kMaxSettingsFileBytes) {
+        in.read(piece, sizeof piece);
+        content.append(piece, static_cast<std::size_t>(in.gcount()));
+        if (!in) break;
+    }
     if (in.bad()) return std::nullopt;
-    const auto got = static_cast<std::size_t>(in.gcount());
-    content.resize(got);
-    const bool truncated = got > kMaxSettingsFileBytes;
+    const bool truncated = content.size() > kMaxSettingsFileBytes;
     if (truncated) content.resize(kMaxSettingsFileBytes);
     return SettingsReader(std::move(content), truncated);
 }
