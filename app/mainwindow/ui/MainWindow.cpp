@@ -216,19 +216,23 @@ void MainWindow::buildMenus() {
             &QAction::triggered, this, [this] { reopenWithRoiImageGuard(windows::kSpectrum, false); });
     connect(addItem(analysis, "mnuAnalysisYAxisProjection", "&PROFILE (Y Axis Projection)...", 8),
             &QAction::triggered, this, [this] { reopenWithRoiImageGuard(windows::kProfile, false); });
-    connect(addItem(analysis, "mnuAnalysisAreaProperties", "&Centroid and Area Measurement...", 9),
-            &QAction::triggered, this, [this] { reopenWithRoiImageGuard(windows::kCentroid, false); });
+    QAction* centroid = addItem(analysis, "mnuAnalysisAreaProperties", "&Centroid and Area Measurement...", 9);
+    connect(centroid, &QAction::triggered, this, [this] { reopenWithRoiImageGuard(windows::kCentroid, false); });
+    markWhileOpen(centroid, windows::kCentroid);
     QAction* invertIntensity = addItem(analysis, "mnuAnalysisInvertIntensity", "&Invert (Maximum - Intensity)");
     invertIntensity->setCheckable(true);
     connect(invertIntensity, &QAction::triggered, this, &MainWindow::invertIntensity);
     connect(invertIntensity, &QAction::triggered, this, &MainWindow::syncInversionChecks);
-    connect(addItem(analysis, "mnuAnalysisDataThresholdsAsAbsoluteValues", "Set Data &Thresholds...", 5),
-            &QAction::triggered, this, &MainWindow::reopenDataThresholds);
-    connect(addItem(analysis, "mnuAnalysisRegionsofInterestAsAbsoluteValues",
-                    "Set &Regions of Interest Size and Position...", 6),
-            &QAction::triggered, this, [this] { registry_.reopen(windows::kRoiCoordinates); });
-    connect(addItem(analysis, "mnuAnalysisRegionsofInterestDisplay", "&Display Region of Interest..."),
-            &QAction::triggered, this, [this] { registry_.reopen(windows::kRoiDisplay); });
+    QAction* dataThresholds = addItem(analysis, "mnuAnalysisDataThresholdsAsAbsoluteValues", "Set Data &Thresholds...", 5);
+    connect(dataThresholds, &QAction::triggered, this, &MainWindow::reopenDataThresholds);
+    markWhileOpen(dataThresholds, windows::kDataThresholds);
+    QAction* regions =
+        addItem(analysis, "mnuAnalysisRegionsofInterestAsAbsoluteValues", "Set &Regions of Interest Size and Position...", 6);
+    connect(regions, &QAction::triggered, this, [this] { registry_.reopen(windows::kRoiCoordinates); });
+    markWhileOpen(regions, windows::kRoiCoordinates);
+    QAction* roiDisplay = addItem(analysis, "mnuAnalysisRegionsofInterestDisplay", "&Display Region of Interest...");
+    connect(roiDisplay, &QAction::triggered, this, [this] { registry_.reopen(windows::kRoiDisplay); });
+    markWhileOpen(roiDisplay, windows::kRoiDisplay);
     connect(addItem(analysis, "mnuAnalysisIntensityDistribution", "&Histogram (Intensity Distribution)..."),
             &QAction::triggered, this, [this] { reopenWithRoiImageGuard(windows::kHistogram, true); });
     QMenu* analysisSettings = addMenu(analysis, "mnuAnalysisAnalysisSettings", "&Analysis Settings");
@@ -248,6 +252,10 @@ void MainWindow::registerWindow(std::string_view name, WindowRegistry::Factory f
         {windows::kPerCentThresholds, "mnuImageDisplayThresholdsAsPerCentValues"},
         {windows::kAbsoluteThresholds, "mnuImageDisplayThresholdsAsAbsoluteValues"},
         {windows::kInitialThresholds, "mnuFileInitialDisplayThresholds"},
+        {windows::kCentroid, "mnuAnalysisAreaProperties"},
+        {windows::kDataThresholds, "mnuAnalysisDataThresholdsAsAbsoluteValues"},
+        {windows::kRoiCoordinates, "mnuAnalysisRegionsofInterestAsAbsoluteValues"},
+        {windows::kRoiDisplay, "mnuAnalysisRegionsofInterestDisplay"},
     };
     QAction* checkItem = nullptr;
     for (const auto& [window, itemName] : checkedItems)
