@@ -89,7 +89,8 @@ ThresholdFrame makeFrame(QWidget* parent, const FrameNames& n, const char* value
 }  // namespace
 
 ThresholdsDialog::ThresholdsDialog(Session& session, ThresholdDialogKind kind, QWidget* parent)
-    : QWidget(parent, Qt::Dialog), model_(session, kind) {
+    : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      model_(session, kind) {
     const Captions captions = captionsFor(kind);
     setObjectName(QString::fromLatin1(captions.objectName));
     setWindowTitle(QString::fromLatin1(captions.title));

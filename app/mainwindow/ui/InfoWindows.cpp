@@ -3,6 +3,10 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+#include <QPushButton>
+
+#include "DialogControls.h"
 #include "ImageInformation.h"
 #include "Twips.h"
 
@@ -36,6 +40,7 @@ InformationWindow::InformationWindow(const Session& session, QWidget* parent) : 
     setObjectName(QStringLiteral("frmImageInformationfrm"));
     setWindowTitle(QStringLiteral("Information"));
     setModal(false);
+    setWindowFlags(kFixedDialogFlags);
     const double tpp = twipsPerPixel(this);
     setFixedSize(twipsToPixels(4095, tpp), twipsToPixels(3600, tpp));
 
@@ -55,13 +60,25 @@ InformationWindow::InformationWindow(const Session& session, QWidget* parent) : 
         {"lblMin", "Minimum:", "lblvalMin", info.minimum, 2160, 875},
         {"lblMax", "Maximum:", "lblvalMax", info.maximum, 2640, 875},
     };
+    // The values start at their designed column, or further right when a caption in
+    // this font would reach it; the window widens when a value needs more room.
+    int captionsRight = 0;
     for (const auto& row : rows) {
-        addLabel(this, row.caption, QString::fromUtf8(row.captionText), 240, row.top, 0, tpp);
-        addLabel(this, row.value, QString::fromStdString(row.valueText), 1200, row.top, row.width, tpp);
+        QLabel* caption = addLabel(this, row.caption, QString::fromUtf8(row.captionText), 240, row.top, 0, tpp);
+        captionsRight = std::max(captionsRight, caption->geometry().right());
     }
-    addLabel(this, "lblWidthPixels", QStringLiteral("pixels"), 1800, 720, 0, tpp);
-    addLabel(this, "lblHeightPixels", QStringLiteral("pixels"), 1800, 1200, 0, tpp);
-    addCloseButton(this, 1680, 3120, tpp);
+    const double valueLeft = std::max(1200.0, (captionsRight + 1) * tpp + 90);
+    int valuesRight = 0;
+    for (const auto& row : rows) {
+        QLabel* value = addLabel(this, row.value, QString::fromStdString(row.valueText), valueLeft, row.top, row.width, tpp);
+        value->setMinimumWidth(value->sizeHint().width());
+        value->resize(std::max(value->width(), value->sizeHint().width()), value->height());
+        valuesRight = std::max(valuesRight, value->geometry().right());
+    }
+    addLabel(this, "lblWidthPixels", QStringLiteral("pixels"), valueLeft + 600, 720, 0, tpp);
+    addLabel(this, "lblHeightPixels", QStringLiteral("pixels"), valueLeft + 600, 1200, 0, tpp);
+    setFixedSize(std::max(width(), valuesRight + twipsToPixels(240, tpp)), height());
+    addCloseButton(this, (width() * tpp - 855) / 2, 3120, tpp);
     centreOnScreen(this);
 }
 
@@ -69,6 +86,7 @@ AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("frmAboutfrm"));
     setWindowTitle(QStringLiteral("About"));
     setModal(false);
+    setWindowFlags(kFixedDialogFlags);
     const double tpp = twipsPerPixel(this);
     setFixedSize(twipsToPixels(5400, tpp), twipsToPixels(2760, tpp));
     const auto lines = aboutLines();

@@ -14,6 +14,7 @@
 #include "MenuEnabling.h"
 #include "PictureBoxes.h"
 #include "ProgramInfo.h"
+#include "ReadoutFrame.h"
 #include "SessionCommands.h"
 #include "Twips.h"
 #include "UiServices.h"
@@ -21,25 +22,6 @@
 #include "ZoomCustomDialog.h"
 
 namespace quorvix {
-namespace {
-
-// One readout pair of fraValues: a caption and its value label, at least as wide as
-// its twips width. The pairs are laid out in a row so that a wider font than the
-// layout was made for does not run a caption into a value.
-QLabel* readoutPair(QGroupBox* frame, QHBoxLayout* row, const char* captionName, const char* caption,
-                    const char* valueName, double valueWidth, double tpp) {
-    auto* label = new QLabel(QString::fromUtf8(caption), frame);
-    label->setObjectName(QString::fromUtf8(captionName));
-    auto* value = new QLabel(frame);
-    value->setObjectName(QString::fromUtf8(valueName));
-    value->setMinimumWidth(std::max(twipsToPixels(valueWidth, tpp), value->fontMetrics().horizontalAdvance(QStringLiteral("00000.0"))));
-    row->addWidget(label);
-    row->addWidget(value);
-    row->addSpacing(twipsToPixels(120, tpp));
-    return value;
-}
-
-}  // namespace
 
 MainWindow::MainWindow(Session& session, UiServices& services, QWidget* parent)
     : QMainWindow(parent), session_(session), services_(services) {
@@ -105,17 +87,15 @@ void MainWindow::buildControls() {
     lblFN_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     lblFN_->resize(twipsToPixels(6960, tpp), lblFN_->fontMetrics().height() + 2);
 
-    fraValues_ = new QGroupBox(QStringLiteral("Values"), central_);
-    fraValues_->setObjectName(QStringLiteral("fraValues"));
-    auto* row = new QHBoxLayout(fraValues_);
-    row->setSpacing(twipsToPixels(60, tpp));
-    lblvalX_ = readoutPair(fraValues_, row, "lblX", "X:", "lblvalX", 495, tpp);
-    lblvalY_ = readoutPair(fraValues_, row, "lblY", "Y:", "lblvalY", 495, tpp);
-    lblvalW_ = readoutPair(fraValues_, row, "lblW", "Wavelength:", "lblvalW", 615, tpp);
-    lblvalG_ = readoutPair(fraValues_, row, "lblG", "Greyscale:", "lblvalG", 735, tpp);
-    lblvalI_ = readoutPair(fraValues_, row, "lblI", "Intensity:", "lblvalI", 975, tpp);
-    // 7080 x 675 twips, or larger when the font needs more room.
-    fraValues_->resize(fraValues_->sizeHint().expandedTo(QSize(twipsToPixels(7080, tpp), twipsToPixels(675, tpp))));
+    const ReadoutField readout[] = {kReadoutX, kReadoutY, kReadoutWavelength, kReadoutGreyscale, kReadoutIntensity};
+    fraValues_ = buildReadoutFrame(central_, readout, tpp);
+    lblvalX_ = fraValues_->findChild<QLabel*>(QStringLiteral("lblvalX"));
+    lblvalY_ = fraValues_->findChild<QLabel*>(QStringLiteral("lblvalY"));
+    lblvalW_ = fraValues_->findChild<QLabel*>(QStringLiteral("lblvalW"));
+    lblvalG_ = fraValues_->findChild<QLabel*>(QStringLiteral("lblvalG"));
+    lblvalI_ = fraValues_->findChild<QLabel*>(QStringLiteral("lblvalI"));
+    // The window never gets so narrow that the readout frame is cut.
+    central_->setMinimumWidth(fraValues_->width() + 2 * twipsToPixels(60, tpp));
 }
 
 QMenu* MainWindow::addMenu(QMenu* parentMenu, const char* name, const char* caption) {

@@ -1,6 +1,9 @@
 #include "WindowCatalog.h"
 
+#include "CentroidWindow.h"
+#include "DataThresholdsWindow.h"
 #include "MainWindow.h"
+#include "RoiCoordinatesWindow.h"
 #include "ThresholdsDialog.h"
 #include "WindowNames.h"
 
@@ -27,6 +30,15 @@ void registerSecondaryWindows(MainWindow& window) {
     registerThresholdDialog(window, windows::kPerCentThresholds, ThresholdDialogKind::PerCent);
     registerThresholdDialog(window, windows::kAbsoluteThresholds, ThresholdDialogKind::Absolute);
     registerThresholdDialog(window, windows::kInitialThresholds, ThresholdDialogKind::Initial);
+
+    Session& session = window.session();
+    window.registerWindow(windows::kRoiCoordinates, [&session, &window]() -> QWidget* {
+        return new RoiCoordinatesWindow(session, &window);
+    });
+    window.registerWindow(windows::kCentroid, [&session, &window]() -> QWidget* { return new CentroidWindow(session, &window); });
+    window.registerWindow(windows::kDataThresholds, [&session, &window]() -> QWidget* {
+        return new DataThresholdsWindow(session, &window);
+    });
 }
 
 }  // namespace quorvix

@@ -1,8 +1,12 @@
 #include "ZoomCustomDialog.h"
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
+
+#include "DialogControls.h"
 
 #include "Twips.h"
 #include "Zoom.h"
@@ -18,25 +22,34 @@ ZoomCustomDialog::ZoomCustomDialog(std::function<std::string()> currentZoom,
     setObjectName(QStringLiteral("frmImageZoomCustomfrm"));
     setWindowTitle(QStringLiteral("Zoom Custom"));
     setModal(false);
+    setWindowFlags(kFixedDialogFlags);
     const double tpp = twipsPerPixel(this);
-    setFixedSize(twipsToPixels(2205, tpp), twipsToPixels(1320, tpp));
 
-    auto* zoomTo = new QLabel(QStringLiteral("Zoom to:"), this);
-    zoomTo->setObjectName(QStringLiteral("lblZoomto"));
-    zoomTo->setGeometry(twipsRect(120, 180, 720, 285, tpp));
-    box_ = new QLineEdit(this);
-    box_->setObjectName(QStringLiteral("txtZoomValue"));
-    box_->setGeometry(twipsRect(840, 120, 855, 330, tpp));
-    auto* percent = new QLabel(QStringLiteral("%"), this);
-    percent->setObjectName(QStringLiteral("lblPercent"));
-    percent->setGeometry(twipsRect(1755, 180, 255, 285, tpp));
-    auto* okButton = new QPushButton(QStringLiteral("&OK"), this);
-    okButton->setObjectName(QStringLiteral("cmdOK"));
-    okButton->setGeometry(twipsRect(120, 720, 915, 375, tpp));
+    auto* zoomTo = named(new QLabel(QStringLiteral("Zoom to:"), this), "lblZoomto");
+    box_ = named(new QLineEdit(this), "txtZoomValue");
+    reserveWidthFor(box_, QStringLiteral("0000.00"));
+    box_->setMaximumWidth(box_->minimumWidth());
+    auto* percent = named(new QLabel(QStringLiteral("%"), this), "lblPercent");
+    auto* okButton = named(new QPushButton(QStringLiteral("&OK"), this), "cmdOK");
     okButton->setDefault(true);
-    auto* cancelButton = new QPushButton(QStringLiteral("&Cancel"), this);
-    cancelButton->setObjectName(QStringLiteral("cmdCancel"));
-    cancelButton->setGeometry(twipsRect(1155, 720, 915, 375, tpp));
+    auto* cancelButton = named(new QPushButton(QStringLiteral("&Cancel"), this), "cmdCancel");
+
+    auto* entry = new QHBoxLayout;
+    entry->addWidget(zoomTo);
+    entry->addWidget(box_);
+    entry->addWidget(percent);
+    entry->addStretch();
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(okButton);
+    buttons->addWidget(cancelButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(entry);
+    layout->addLayout(buttons);
+    // The designed 2205 x 1320 twips, wider when the font needs it or the title bar
+    // would cut the caption.
+    const QSize designed(twipsToPixels(2205, tpp), twipsToPixels(1320, tpp));
+    const int titleWidth = fontMetrics().horizontalAdvance(windowTitle()) + 120;
+    setFixedSize(layout->sizeHint().expandedTo(designed).expandedTo(QSize(titleWidth, 0)));
 
     box_->setText(QString::fromStdString(pending_));
     connect(box_, &QLineEdit::textChanged, this, &ZoomCustomDialog::boxChanged);

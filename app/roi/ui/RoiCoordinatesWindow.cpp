@@ -1,1 +1,227 @@
 #include "RoiCoordinatesWindow.h"
+
+#include <QCloseEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "DialogControls.h"
+#include "Twips.h"
+
+namespace quorvix {
+namespace {
+
+// Wide enough for a column, a row or a wavelength ("###0.0").
+const QString kWidestValue = QStringLiteral("000000.0");
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+// A "Bottom Left" or "Top Right" frame: "X:" and "Y:" with their value widgets.
+QGroupBox* cornerFrame(QWidget* parent, const char* name, const char* caption, const char* xLabel, QWidget* x,
+                       const char* yLabel, QWidget* y) {
+    auto* frame = named(new QGroupBox(QString::fromLatin1(caption), parent), name);
+    auto* grid = new QGridLayout(frame);
+    x->setParent(frame);
+    y->setParent(frame);
+    reserveWidthFor(x, kWidestValue);
+    reserveWidthFor(y, kWidestValue);
+    grid->addWidget(named(new QLabel(QStringLiteral("X:"), frame), xLabel), 0, 0);
+    grid->addWidget(x, 0, 1);
+    grid->addWidget(named(new QLabel(QStringLiteral("Y:"), frame), yLabel), 1, 0);
+    grid->addWidget(y, 1, 1);
+    return frame;
+}
+
+QLineEdit* valueBox(const char* name) { return named(new QLineEdit, name); }
+
+QLabel* valueLabel(const char* name) {
+    auto* label = named(new QLabel, name);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return label;
+}
+
+}  // namespace
+
+RoiCoordinatesWindow::RoiCoordinatesWindow(Session& session, QWidget* parent) : QDialog(parent), model_(session) {
+    setObjectName(QStringLiteral("frmAnalysisRegionsofInterestValuesfrm"));
+    setWindowTitle(QStringLiteral("Regions of Interest - Coordinates"));
+    setModal(false);
+    setWindowFlags(kFixedDialogFlags);
+    buildControls();
+    showView();
+    adjustSize();
+    centreOnScreen(this);
+}
+
+QRadioButton* RoiCoordinatesWindow::option(QWidget* frame, const char* name, const char* caption,
+                                           RoiDialogOption choice) {
+    auto* button = named(new QRadioButton(QString::fromLatin1(caption), frame), name);
+    // clicked, not toggled: showing the model's selection must not count as a click.
+    connect(button, &QRadioButton::clicked, this, [this, choice] {
+        takeTexts();
+        model_.click(choice);
+        showView();
+    });
+    options_.push_back({button, choice});
+    return button;
+}
+
+void RoiCoordinatesWindow::buildControls() {
+    roi1MinX_ = valueBox("txtRoI1BLvalminX");
+    roi1MinY_ = valueBox("txtRoI1BLvalminY");
+    roi1MaxX_ = valueBox("txtRoI1TRvalmaxX");
+    roi1MaxY_ = valueBox("txtRoI1TRvalmaxY");
+    roi2MinX_ = valueLabel("lblRoI2BLvalminX");
+    roi2MinY_ = valueLabel("lblRoI2BLvalminY");
+    roi2MaxX_ = valueLabel("lblRoI2TRvalmaxX");
+    roi2MaxY_ = valueBox("txtRoI2TRvalmaxY");
+
+    // Each region: its on/off pair above its two corner frames.
+    auto regionFrame = [this](const char* name, const char* caption, const char* onName, RoiDialogOption on,
+                              const char* offName, RoiDialogOption off, QGroupBox* bottomLeft, QGroupBox* topRight) {
+        auto* frame = named(new QGroupBox(QString::fromLatin1(caption), this), name);
+        auto* grid = new QGridLayout(frame);
+        grid->addWidget(option(frame, onName, "On", on), 0, 0);
+        grid->addWidget(option(frame, offName, "Off", off), 0, 1);
+        bottomLeft->setParent(frame);
+        topRight->setParent(frame);
+        grid->addWidget(bottomLeft, 1, 0);
+        grid->addWidget(topRight, 1, 1);
+        return frame;
+    };
+    QGroupBox* roi1 =
+        regionFrame("fraRoI1", "Region of Interest 1", "optRoI1On", RoiDialogOption::Roi1On, "optRoI1Off",
+                    RoiDialogOption::Roi1Off,
+                    cornerFrame(this, "fraRoI1TL", "Bottom Left", "lblRoI1BLX", roi1MinX_, "lblRoI1BLY", roi1MinY_),
+                    cornerFrame(this, "fraRoI1BR", "Top Right", "lblRoI1TRX", roi1MaxX_, "lblRoI1TRY", roi1MaxY_));
+    QGroupBox* roi2 =
+        regionFrame("fraRoI2", "Region of Interest 2", "optRoI2On", RoiDialogOption::Roi2On, "optRoI2Off",
+                    RoiDialogOption::Roi2Off,
+                    cornerFrame(this, "fraRoI2TL", "Bottom Left", "lblRoI2BLX", roi2MinX_, "lblRoI2BLY", roi2MinY_),
+                    cornerFrame(this, "fraRoI2BR", "Top Right", "lblRoI2TRX", roi2MaxX_, "lblRoI2TRY", roi2MaxY_));
+
+    // A frame holding one pair of options side by side.
+    auto pairFrame = [this](const char* name, const char* caption, const char* firstName, const char* firstCaption,
+                            RoiDialogOption first, const char* secondName, const char* secondCaption,
+                            RoiDialogOption second) {
+        auto* frame = named(new QGroupBox(QString::fromLatin1(caption), this), name);
+        auto* column = new QVBoxLayout(frame);
+        column->addWidget(option(frame, firstName, firstCaption, first));
+        column->addWidget(option(frame, secondName, secondCaption, second));
+        return frame;
+    };
+    QGroupBox* operation = pairFrame("fraOperation", "Operation", "optRoIAdd", "RoI 1 + RoI 2", RoiDialogOption::Add,
+                                     "optRoISub", "RoI 1 - RoI 2", RoiDialogOption::Subtract);
+    QGroupBox* projections = pairFrame("fraXandYAxisProjections", "Projections", "optRoISum", "Display Sum",
+                                       RoiDialogOption::Sum, "optRoIMean", "Display Mean", RoiDialogOption::Mean);
+    QGroupBox* units = pairFrame("fraUnits", "X Units", "optUnitsPixel", "Pixel", RoiDialogOption::UnitsPixel,
+                                 "optUnitsWavelength", "Wavelength", RoiDialogOption::UnitsWavelength);
+
+    auto* setButton = named(new QPushButton(QStringLiteral("&Set"), this), "cmdApply");
+    auto* closeButton = named(new QPushButton(QStringLiteral("&Close"), this), "cmdClose");
+    auto* cancelButton = named(new QPushButton(QStringLiteral("C&ancel"), this), "cmdCancel");
+    for (QPushButton* b : {setButton, closeButton, cancelButton}) b->setAutoDefault(false);
+    connect(setButton, &QPushButton::clicked, this, [this] {
+        takeTexts();
+        model_.set();
+        showView();
+    });
+    connect(closeButton, &QPushButton::clicked, this, [this] {
+        takeTexts();
+        const bool done = model_.closeButton();
+        showView();
+        if (done) close();
+    });
+    connect(cancelButton, &QPushButton::clicked, this, &QWidget::close);
+
+    auto* regions = new QHBoxLayout;
+    regions->addWidget(roi1);
+    regions->addWidget(roi2);
+    auto* choices = new QHBoxLayout;
+    choices->addWidget(operation);
+    choices->addWidget(projections);
+    choices->addWidget(units);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(setButton);
+    buttons->addWidget(closeButton);
+    buttons->addWidget(cancelButton);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(regions);
+    layout->addLayout(choices);
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void RoiCoordinatesWindow::takeTexts() {
+    RoiDialogView& v = model_.view();
+    v.roi1MinX = roi1MinX_->text().toStdString();
+    v.roi1MinY = roi1MinY_->text().toStdString();
+    v.roi1MaxX = roi1MaxX_->text().toStdString();
+    v.roi1MaxY = roi1MaxY_->text().toStdString();
+    v.roi2MaxY = roi2MaxY_->text().toStdString();
+}
+
+void RoiCoordinatesWindow::showView() {
+    const RoiDialogView& v = model_.view();
+    roi1MinX_->setText(qs(v.roi1MinX));
+    roi1MinY_->setText(qs(v.roi1MinY));
+    roi1MaxX_->setText(qs(v.roi1MaxX));
+    roi1MaxY_->setText(qs(v.roi1MaxY));
+    roi2MinX_->setText(qs(v.roi2MinX));
+    roi2MinY_->setText(qs(v.roi2MinY));
+    roi2MaxX_->setText(qs(v.roi2MaxX));
+    roi2MaxY_->setText(qs(v.roi2MaxY));
+    for (const OptionButton& o : options_) {
+        bool selected = false;
+        bool enabled = true;
+        switch (o.choice) {
+            case RoiDialogOption::Roi1On: selected = v.roi1On; break;
+            case RoiDialogOption::Roi1Off: selected = !v.roi1On; break;
+            case RoiDialogOption::Roi2On:
+                selected = v.roi2On;
+                enabled = v.roi2OptionsEnabled;
+                break;
+            case RoiDialogOption::Roi2Off:
+                selected = !v.roi2On;
+                enabled = v.roi2OptionsEnabled;
+                break;
+            case RoiDialogOption::Add:
+                selected = !v.subtract;
+                enabled = v.operationOptionsEnabled;
+                break;
+            case RoiDialogOption::Subtract:
+                selected = v.subtract;
+                enabled = v.operationOptionsEnabled;
+                break;
+            case RoiDialogOption::Sum: selected = !v.projectionMean; break;
+            case RoiDialogOption::Mean: selected = v.projectionMean; break;
+            case RoiDialogOption::UnitsPixel:
+                selected = !v.unitsWavelength;
+                enabled = v.unitOptionsEnabled;
+                break;
+            case RoiDialogOption::UnitsWavelength:
+                selected = v.unitsWavelength;
+                enabled = v.unitOptionsEnabled;
+                break;
+        }
+        if (selected) o.button->setChecked(true);
+        o.button->setEnabled(enabled);
+    }
+}
+
+void RoiCoordinatesWindow::closeEvent(QCloseEvent* event) {
+    event->accept();
+    if (closed_) return;
+    closed_ = true;
+    // Every way of closing puts back the regions of the opening unless "&Close"
+    // stored new ones.
+    model_.close();
+}
+
+}  // namespace quorvix
