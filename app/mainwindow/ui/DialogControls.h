@@ -15,6 +15,12 @@ namespace quorvix {
 inline constexpr Qt::WindowFlags kFixedDialogFlags =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
 
+// The width a window needs for its whole caption in the title bar: the text and room
+// for the window menu icon, the close box and the frame.
+inline int titleBarWidth(const QWidget* window) {
+    return window->fontMetrics().horizontalAdvance(window->windowTitle()) + 120;
+}
+
 template <typename W>
 W* named(W* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));

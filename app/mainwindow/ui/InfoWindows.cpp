@@ -77,7 +77,7 @@ InformationWindow::InformationWindow(const Session& session, QWidget* parent) : 
     }
     addLabel(this, "lblWidthPixels", QStringLiteral("pixels"), valueLeft + 600, 720, 0, tpp);
     addLabel(this, "lblHeightPixels", QStringLiteral("pixels"), valueLeft + 600, 1200, 0, tpp);
-    setFixedSize(std::max(width(), valuesRight + twipsToPixels(240, tpp)), height());
+    setFixedSize(std::max({width(), valuesRight + twipsToPixels(240, tpp), titleBarWidth(this)}), height());
     addCloseButton(this, (width() * tpp - 855) / 2, 3120, tpp);
     centreOnScreen(this);
 }

@@ -48,8 +48,7 @@ ZoomCustomDialog::ZoomCustomDialog(std::function<std::string()> currentZoom,
     // The designed 2205 x 1320 twips, wider when the font needs it or the title bar
     // would cut the caption.
     const QSize designed(twipsToPixels(2205, tpp), twipsToPixels(1320, tpp));
-    const int titleWidth = fontMetrics().horizontalAdvance(windowTitle()) + 120;
-    setFixedSize(layout->sizeHint().expandedTo(designed).expandedTo(QSize(titleWidth, 0)));
+    setFixedSize(layout->sizeHint().expandedTo(designed).expandedTo(QSize(titleBarWidth(this), 0)));
 
     box_->setText(QString::fromStdString(pending_));
     connect(box_, &QLineEdit::textChanged, this, &ZoomCustomDialog::boxChanged);

@@ -52,6 +52,7 @@ CentroidWindow::CentroidWindow(Session& session, QWidget* parent) : QDialog(pare
     layout->addWidget(centre);
     layout->addWidget(area);
     layout->addLayout(buttons);
+    layout->addStrut(titleBarWidth(this));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
     centreOnScreen(this);

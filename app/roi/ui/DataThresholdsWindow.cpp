@@ -102,6 +102,7 @@ DataThresholdsWindow::DataThresholdsWindow(Session& session, QWidget* parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(frames);
     layout->addLayout(buttons);
+    layout->addStrut(titleBarWidth(this));
     layout->setSizeConstraint(QLayout::SetFixedSize);
     adjustSize();
     centreOnScreen(this);

@@ -155,6 +155,7 @@ void RoiCoordinatesWindow::buildControls() {
     layout->addLayout(regions);
     layout->addLayout(choices);
     layout->addLayout(buttons);
+    layout->addStrut(titleBarWidth(this));
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

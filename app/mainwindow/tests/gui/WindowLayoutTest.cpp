@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollBar>
@@ -142,6 +143,19 @@ QStringList windowFaults(QWidget* window) {
     if (window == nullptr || !QTest::qWaitForWindowExposed(window)) return {QStringLiteral("not shown")};
     fillWidestValues(window);
     QStringList faults = placementFaults(window);
+    // The title bar shows the whole caption beside the window menu and the close box.
+    const int titleWidth = window->fontMetrics().horizontalAdvance(window->windowTitle());
+    if (window->width() < titleWidth + 100)
+        faults << QStringLiteral("caption \"%1\" needs %2 px, the window is %3 px wide")
+                      .arg(window->windowTitle())
+                      .arg(titleWidth + 100)
+                      .arg(window->width());
+    // A dialog of fixed size offers no minimise or maximise button.
+    if (qobject_cast<QMainWindow*>(window) == nullptr) {
+        if (window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint))
+            faults << QStringLiteral("a dialog with minimise or maximise buttons");
+        if (window->minimumSize() != window->maximumSize()) faults << QStringLiteral("a dialog of variable size");
+    }
     for (QString& f : faults) f.prepend(window->objectName() + QStringLiteral(": "));
     return faults;
 }
