@@ -14,6 +14,7 @@ endfunction()
 # converters from build/bin.
 function(quorvix_add_gui_test name)
   add_executable(${name} ${name}.cpp)
+  set_target_properties(${name} PROPERTIES AUTOMOC ON)
   target_link_libraries(${name} PRIVATE mainwindow_gui_testing core_testing)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/app ${CMAKE_CURRENT_SOURCE_DIR})
   add_dependencies(${name} bmp2zvq zvq2bmp zvq2pgm)
