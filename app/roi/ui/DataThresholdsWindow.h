@@ -17,6 +17,10 @@ class DataThresholdsWindow : public QDialog {
 public:
     explicit DataThresholdsWindow(Session& session, QWidget* parent = nullptr);
 
+    // Escape closes the window as every other way does, with its closing behaviour
+    // (a plain dialog rejection would skip the close event).
+    void reject() override { close(); }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

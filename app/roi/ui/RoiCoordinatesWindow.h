@@ -22,6 +22,10 @@ class RoiCoordinatesWindow : public QDialog {
 public:
     explicit RoiCoordinatesWindow(Session& session, QWidget* parent = nullptr);
 
+    // Escape closes the window as every other way does, with its closing behaviour
+    // (a plain dialog rejection would skip the close event).
+    void reject() override { close(); }
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 

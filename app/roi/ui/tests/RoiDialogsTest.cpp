@@ -238,7 +238,7 @@ void RoiDialogsTest::coordinatesSetThenCancelRestoresAndRefreshes() {
     QPointer<QWidget> centroid = window(app, windows::kCentroid);
     loads.clear();
 
-    for (const char* closeBy : {"cmdCancel", "close box", "menu item"}) {
+    for (const char* closeBy : {"cmdCancel", "close box", "Escape", "menu item"}) {
         app.action("mnuAnalysisRegionsofInterestAsAbsoluteValues")->trigger();
         QWidget* dlg = window(app, windows::kRoiCoordinates);
         click(dlg, "optRoI1On");
@@ -256,6 +256,8 @@ void RoiDialogsTest::coordinatesSetThenCancelRestoresAndRefreshes() {
             click(dlg, "cmdCancel");
         else if (qstrcmp(closeBy, "close box") == 0)
             dlg->close();
+        else if (qstrcmp(closeBy, "Escape") == 0)
+            QTest::keyClick(dlg, Qt::Key_Escape);
         else
             app.action("mnuAnalysisRegionsofInterestAsAbsoluteValues")->trigger();
         QVERIFY2(!app.session->roi.roi1.on, closeBy);
@@ -391,7 +393,7 @@ void RoiDialogsTest::dataThresholdsGuardChecksAndRestore() {
     QVERIFY(centroidWithThreshold != centroidBefore);
     loads.clear();
 
-    click(dlg, "cmdCancel");
+    QTest::keyClick(dlg, Qt::Key_Escape);
     QVERIFY(!app.window->registry().isOpen(windows::kDataThresholds));
     QVERIFY(!app.action("mnuAnalysisDataThresholdsAsAbsoluteValues")->isChecked());
     QVERIFY(!app.session->analysis.dataThresholds.lowerOn);
