@@ -42,7 +42,7 @@ protected:
 
 private:
     void setClicked();
-    void closeClicked();
+    bool closeClicked();  // true when the dialog is to close
     void showStored(const ThresholdTexts& texts);
 
     ThresholdDialogModel model_;

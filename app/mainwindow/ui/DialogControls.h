@@ -1,13 +1,19 @@
 #pragma once
 // Small pieces shared by the program's dialog windows: object names on creation, the
-// window flags of a fixed-size dialog, and caption/value label rows sized to their text.
+// window flags of a fixed-size dialog, caption/value label rows sized to their text,
+// a threshold's frame and the "&Set" / "&Close" / "C&ancel" row of an editing dialog.
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QString>
 #include <QWidget>
 
-#include <algorithm>
+#include <functional>
 #include <string>
+
+class QGroupBox;
+class QLineEdit;
+class QRadioButton;
 
 namespace quorvix {
 
@@ -17,9 +23,7 @@ inline constexpr Qt::WindowFlags kFixedDialogFlags =
 
 // The width a window needs for its whole caption in the title bar: the text and room
 // for the window menu icon, the close box and the frame.
-inline int titleBarWidth(const QWidget* window) {
-    return window->fontMetrics().horizontalAdvance(window->windowTitle()) + 120;
-}
+int titleBarWidth(const QWidget* window);
 
 template <typename W>
 W* named(W* widget, const char* name) {
@@ -27,23 +31,41 @@ W* named(W* widget, const char* name) {
     return widget;
 }
 
-// At least wide enough for sample (the widest text the label is to show) in its font.
-inline void reserveWidthFor(QWidget* widget, const QString& sample) {
-    widget->setMinimumWidth(std::max(widget->minimumWidth(), widget->fontMetrics().horizontalAdvance(sample) + 4));
-}
+// At least wide enough for sample (the widest text the widget is to show) in its font.
+void reserveWidthFor(QWidget* widget, const QString& sample);
 
 // One row of a grid: a caption label and a value label beside it, right-aligned and
 // wide enough for widestValue. Returns the value label.
-inline QLabel* addValueRow(QGridLayout* grid, int row, const char* captionName, const char* caption,
-                           const char* valueName, const std::string& value, const char* widestValue) {
-    QWidget* parent = grid->parentWidget();
-    auto* captionLabel = named(new QLabel(QString::fromUtf8(caption), parent), captionName);
-    auto* valueLabel = named(new QLabel(QString::fromStdString(value), parent), valueName);
-    valueLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    reserveWidthFor(valueLabel, QString::fromLatin1(widestValue));
-    grid->addWidget(captionLabel, row, 0);
-    grid->addWidget(valueLabel, row, 1);
-    return valueLabel;
-}
+QLabel* addValueRow(QGridLayout* grid, int row, const char* captionName, const char* caption, const char* valueName,
+                    const std::string& value, const char* widestValue);
+
+// One threshold's frame: "On" / "Off", the text box with its caption, and (when
+// extremeLabel is given) the data extreme below them.
+struct ThresholdFrameNames {
+    const char* frame;
+    const char* caption;
+    const char* on;
+    const char* off;
+    const char* text;
+    const char* valueLabel;
+    const char* extremeLabel;  // nullptr: no extreme shown
+    const char* extremeCaption;
+    const char* extremeValueLabel;
+};
+
+struct ThresholdFrame {
+    QGroupBox* frame;
+    QRadioButton* on;
+    QRadioButton* off;
+    QLineEdit* text;
+};
+
+ThresholdFrame thresholdFrame(QWidget* parent, const ThresholdFrameNames& names, const char* valueCaption, bool isOn,
+                              const std::string& text, const std::string& extremeText);
+
+// The buttons of a dialog that edits settings, right-aligned: "&Set" runs onSet;
+// "&Close" runs onClose and closes the dialog when it returns true; "C&ancel" closes it.
+QHBoxLayout* setCloseCancelButtons(QWidget* dialog, const char* setName, std::function<void()> onSet,
+                                   std::function<bool()> onClose);
 
 }  // namespace quorvix

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -122,22 +121,19 @@ void RoiCoordinatesWindow::buildControls() {
     QGroupBox* units = pairFrame("fraUnits", "X Units", "optUnitsPixel", "Pixel", RoiDialogOption::UnitsPixel,
                                  "optUnitsWavelength", "Wavelength", RoiDialogOption::UnitsWavelength);
 
-    auto* setButton = named(new QPushButton(QStringLiteral("&Set"), this), "cmdApply");
-    auto* closeButton = named(new QPushButton(QStringLiteral("&Close"), this), "cmdClose");
-    auto* cancelButton = named(new QPushButton(QStringLiteral("C&ancel"), this), "cmdCancel");
-    for (QPushButton* b : {setButton, closeButton, cancelButton}) b->setAutoDefault(false);
-    connect(setButton, &QPushButton::clicked, this, [this] {
-        takeTexts();
-        model_.set();
-        showView();
-    });
-    connect(closeButton, &QPushButton::clicked, this, [this] {
-        takeTexts();
-        const bool done = model_.closeButton();
-        showView();
-        if (done) close();
-    });
-    connect(cancelButton, &QPushButton::clicked, this, &QWidget::close);
+    QHBoxLayout* buttons = setCloseCancelButtons(
+        this, "cmdApply",
+        [this] {
+            takeTexts();
+            model_.set();
+            showView();
+        },
+        [this] {
+            takeTexts();
+            const bool done = model_.closeButton();
+            showView();
+            return done;
+        });
 
     auto* regions = new QHBoxLayout;
     regions->addWidget(roi1);
@@ -146,11 +142,6 @@ void RoiCoordinatesWindow::buildControls() {
     choices->addWidget(operation);
     choices->addWidget(projections);
     choices->addWidget(units);
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(setButton);
-    buttons->addWidget(closeButton);
-    buttons->addWidget(cancelButton);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(regions);
     layout->addLayout(choices);
