@@ -93,6 +93,7 @@ private slots:
     void centroidReusesWhatIsUpToDate();
     void dataThresholdsGuardChecksAndRestore();
     void intensityInversion();
+    void shutdownClosesEveryDialogInOrder();
 };
 
 void RoiDialogsTest::coordinatesCheck_data() {
@@ -441,6 +442,27 @@ void RoiDialogsTest::intensityInversion() {
     QVERIFY(!app.action("mnuAnalysisInvertIntensity")->isChecked());
     QCOMPARE(box->renderedPicture(), plain);
     QCOMPARE(shown(window(app, windows::kCentroid), "lblvalX"), centroidPlain);
+}
+
+void RoiDialogsTest::shutdownClosesEveryDialogInOrder() {
+    TestApp app;
+    showImage(app, 64, 32, [](int x, int y) { return x * y; });
+    QStringList loads;
+    recordLoads(app, loads);
+    app.action("mnuAnalysisXAxisProjection")->trigger();
+    app.action("mnuAnalysisAreaProperties")->trigger();
+    app.action("mnuAnalysisDataThresholdsAsAbsoluteValues")->trigger();
+    app.action("mnuAnalysisRegionsofInterestAsAbsoluteValues")->trigger();
+    click(window(app, windows::kRoiCoordinates), "optRoI1On");
+    click(window(app, windows::kRoiCoordinates), "cmdApply");
+    loads.clear();
+
+    app.window->close();
+    for (std::string_view name : windows::kShutdownUnloadOrder) QVERIFY(!app.window->registry().isOpen(name));
+    // The coordinates dialog put the regions back as it closed; the spectrum, still open
+    // then, followed them before its own turn came.
+    QVERIFY(!app.session->roi.roi1.on);
+    QCOMPARE(loads, QStringList{qs(windows::kSpectrum)});
 }
 
 QTEST_MAIN(RoiDialogsTest)
