@@ -1,6 +1,7 @@
 #include "WindowCatalog.h"
 
 #include "MainWindow.h"
+#include "RoiDisplayWindow.h"
 #include "ThresholdsDialog.h"
 #include "WindowNames.h"
 
@@ -27,6 +28,13 @@ void registerSecondaryWindows(MainWindow& window) {
     registerThresholdDialog(window, windows::kPerCentThresholds, ThresholdDialogKind::PerCent);
     registerThresholdDialog(window, windows::kAbsoluteThresholds, ThresholdDialogKind::Absolute);
     registerThresholdDialog(window, windows::kInitialThresholds, ThresholdDialogKind::Initial);
+    // A window of its own on the screen, not inside the main window.
+    window.registerWindow(windows::kRoiDisplay, [&window]() -> QWidget* {
+        return new RoiDisplayWindow(window.session(), window.services(), window.registry());
+    });
+    window.registerWindow(windows::kRoiZoomCustom, [&window]() -> QWidget* {
+        return createRoiZoomCustomDialog(window.session(), window.registry(), &window);
+    });
 }
 
 }  // namespace quorvix
