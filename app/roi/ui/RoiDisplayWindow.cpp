@@ -126,8 +126,7 @@ void RoiDisplayWindow::load() {
 
     // The ROI image, its histogram, the thresholds and the bitmap file; a failed write
     // has shown its message, and the picture is whatever the file holds.
-    loadRoiView(session_);
-    loadPicture();
+    loadPicture(loadRoiView(session_));
     zoomMenu_->clearChecks();
     invertItem_->setChecked(session_.roiView.invertDisplay);
     zoomMenu_->check("mnuImageZoom100");
@@ -143,8 +142,19 @@ void RoiDisplayWindow::load() {
     layoutView();
 }
 
-void RoiDisplayWindow::loadPicture() {
-    view_.picBox3->loadPicture(QString::fromStdString(displayBitmapPath(session_)));
+void RoiDisplayWindow::loadPicture(bool bitmapWritten) {
+    const RoiImage& r = session_.roiImage;
+    QImage picture;
+    if (bitmapWritten && r.width > 0 && r.height > 0) picture = QImage(r.width, r.height, QImage::Format_RGB32);
+    if (picture.isNull()) {
+        // Whatever the file holds; a failed write has told the user already.
+        view_.picBox3->loadPicture(QString::fromStdString(displayBitmapPath(session_)));
+        return;
+    }
+    // The file holds exactly the buffer: reading it back would only repeat it.
+    topDownOpaquePixels(session_.roiView.buffer, r.width, r.height, picture.bits(),
+                        static_cast<std::size_t>(picture.bytesPerLine()));
+    view_.picBox3->setPicture(picture);
 }
 
 bool RoiDisplayWindow::refreshView(const std::string& zoomText) {
@@ -182,9 +192,9 @@ void RoiDisplayWindow::fitZoom(bool toHeight) {
 }
 
 void RoiDisplayWindow::invertDisplay() {
-    toggleRoiInvertDisplay(session_);
+    const bool written = toggleRoiInvertDisplay(session_);
     invertItem_->setChecked(session_.roiView.invertDisplay);
-    loadPicture();
+    loadPicture(written);
     refreshView(session_.roiView.zoomText);
 }
 

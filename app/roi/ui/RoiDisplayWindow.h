@@ -41,7 +41,9 @@ protected:
 private:
     void buildMenus();
     void load();
-    void loadPicture();
+    // The ROI picture into picBox3: made from the display buffer when the bitmap file
+    // was written from it, otherwise read from whatever the file holds.
+    void loadPicture(bool bitmapWritten);
     void layoutView();
 
     void zoomStep(bool in);

@@ -101,6 +101,13 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The window shows exactly the temporary bitmap file it wrote.
+void expectPictureOfTheBitmapFile(const TestApp& app, QWidget* window) {
+    const QImage fromFile(app.folders->tempFolder() + QStringLiteral("/Pic.Bmp"));
+    QVERIFY(!fromFile.isNull());
+    QCOMPARE(in<PictureHolder>(window, "picBox3")->picture(), fromFile.convertToFormat(QImage::Format_RGB32));
+}
+
 QString inFolder(const TestApp& app, const char* name) { return app.folders->path(QString::fromUtf8(name)); }
 
 }  // namespace
@@ -260,11 +267,13 @@ void RoiDisplayWindowTest::ownInversionCancelsTheIntensityInversion() {
     QVERIFY(app.session->roiView.displayInverted);
     QVERIFY(!in<QAction>(w, "mnuImageInvertDisplay")->isChecked());
     const QImage doubleInverted = box(w)->renderedPicture();
+    expectPictureOfTheBitmapFile(app, w);
 
     trigger(w, "mnuImageInvertDisplay");
     QVERIFY(in<QAction>(w, "mnuImageInvertDisplay")->isChecked());
     QVERIFY(!app.session->roiView.displayInverted);
     const QImage plain = box(w)->renderedPicture();
+    expectPictureOfTheBitmapFile(app, w);
     QCOMPARE(plain.size(), doubleInverted.size());
     for (const QPoint p : {QPoint(0, 0), QPoint(100, 40), QPoint(300, 200), QPoint(509, 253)})
         QCOMPARE(qGray(plain.pixel(p)), 255 - qGray(doubleInverted.pixel(p)));
