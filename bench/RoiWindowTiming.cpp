@@ -14,7 +14,9 @@
 #include <ctime>
 #include <vector>
 
+#include "BuildDisplay.h"
 #include "GuiTestSupport.h"
+#include "OpenImage.h"
 #include "RoiChange.h"
 #include "TestImages.h"
 #include "WindowCatalog.h"
@@ -74,6 +76,9 @@ int main(int argc, char** argv) {
     constexpr int kHeight = 4096;
     testing::loadIntImage(
         session, kWidth, kHeight, [](int x, int y) { return (x * 7 + y * 13) % 4096 + (x / 64) * 100; }, 16);
+    // What Open does beside loading the pixels: the display buffer and bitmap header.
+    prepareDisplayBuffer(session);
+    presetDisplayHeader(session);
     session.names = ImageNames{app.folders->path().toStdString() + "/", "big.bmp", ".bmp", "big"};
     app.window->presentOpenedImage();
     session.roi.roi1 = RoiRect{true, 1, 1, kWidth, kHeight};
