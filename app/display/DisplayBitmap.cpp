@@ -1,6 +1,8 @@
 #include "DisplayBitmap.h"
 
+#include <bit>
 #include <cerrno>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,6 +122,26 @@ std::array<std::uint8_t, kBitmapInfoHeaderSize> bitmapInfoHeaderBytes(const Bitm
     putLittleEndian32(&bytes[32], h.colorsUsed);
     putLittleEndian32(&bytes[36], h.colorsImportant);
     return bytes;
+}
+
+void topDownOpaquePixels(std::span<const std::uint8_t> pixels, std::int32_t width, std::int32_t height,
+                         std::uint8_t* out, std::size_t outStride) {
+    if (width <= 0 || height <= 0) return;
+    const std::size_t rowPixels = static_cast<std::size_t>(width);
+    const std::size_t rowBytes = 4 * rowPixels;
+    if (pixels.size() < rowBytes * static_cast<std::size_t>(height)) return;
+    // The fourth byte of each pixel, seen as one 32-bit word.
+    constexpr std::uint32_t kOpaque = std::endian::native == std::endian::little ? 0xff000000u : 0x000000ffu;
+    for (std::int32_t row = 0; row < height; ++row) {
+        const std::uint8_t* src = pixels.data() + static_cast<std::size_t>(height - 1 - row) * rowBytes;
+        std::uint8_t* dst = out + static_cast<std::size_t>(row) * outStride;
+        for (std::size_t x = 0; x < rowPixels; ++x) {
+            std::uint32_t word;
+            std::memcpy(&word, src + 4 * x, 4);
+            word |= kOpaque;
+            std::memcpy(dst + 4 * x, &word, 4);
+        }
+    }
 }
 
 std::string displayBitmapPath(const Session& session) { return session.tempFolder + "/Pic.Bmp"; }

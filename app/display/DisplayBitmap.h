@@ -34,6 +34,14 @@ std::string displayBitmapPath(const Session& session);
 bool writeBitmapFile(Session& session, const std::string& path, const BitmapInfoHeader& header,
                      std::span<const std::uint8_t> pixels);
 
+// The picture that a bottom-up 32-bit bitmap of these pixels shows, as picture loaders
+// give it: rows top first, each pixel blue, green, red and 255 (opaque) in place of the
+// fourth byte. pixels holds width * 4 * height bytes, bottom row first; out receives
+// height rows of width * 4 bytes, outStride bytes apart. Lets a view show the bitmap it
+// has just written without reading the file back.
+void topDownOpaquePixels(std::span<const std::uint8_t> pixels, std::int32_t width, std::int32_t height,
+                         std::uint8_t* out, std::size_t outStride);
+
 // Writes the main view's display buffer with session.displayHeader to the display
 // bitmap path.
 bool writeDisplayBitmap(Session& session);

@@ -29,4 +29,10 @@ std::string defaultImageSaveName(const ImageNames& names);
 // folder + base name + "-Image": the Save As Display proposal.
 std::string defaultDisplaySaveName(const ImageNames& names);
 
+// folder + base name + "-RoI": the ROI display window's Save As Image proposal.
+std::string defaultRoiImageSaveName(const ImageNames& names);
+
+// folder + base name + "-RoI-Image": the ROI display window's Save As Display proposal.
+std::string defaultRoiDisplaySaveName(const ImageNames& names);
+
 }  // namespace quorvix

@@ -16,13 +16,19 @@ std::optional<int> zoomPercent(std::string_view zoomText) {
     return static_cast<int>(z);
 }
 
+std::optional<int> usableZoomPercent(std::string_view zoomText) {
+    const auto z = zoomPercent(zoomText);
+    if (!z || *z < 1) return std::nullopt;
+    return z;
+}
+
 float zoomScale(int zoomPercent, float baseFactor) {
     return static_cast<float>(zoomPercent) * baseFactor / 100.0f;
 }
 
-std::string zoomInText(int zoomPercent) { return formatPattern(zoomPercent * kZoomStep, "###0.00"); }
+std::string zoomInText(int zoomPercent, double step) { return formatPattern(zoomPercent * step, "###0.00"); }
 
-std::string zoomOutText(int zoomPercent) { return formatPattern(zoomPercent / kZoomStep, "###0.00"); }
+std::string zoomOutText(int zoomPercent, double step) { return formatPattern(zoomPercent / step, "###0.00"); }
 
 std::string fitZoomText(double viewportInner, double imageBoxOuter) {
     if (imageBoxOuter <= 0) return "100";

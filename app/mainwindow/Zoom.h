@@ -7,8 +7,10 @@
 
 namespace quorvix {
 
-// Zoom In and Zoom Out multiply or divide by this.
+// Zoom In and Zoom Out of the main view multiply or divide by this; the ROI display
+// window doubles and halves.
 inline constexpr double kZoomStep = 1.2;
+inline constexpr double kRoiZoomStep = 2.0;
 
 // The custom-zoom dialog accepts percentages from 1 to 500.
 inline constexpr int kCustomZoomMin = 1;
@@ -19,12 +21,17 @@ inline constexpr int kCustomZoomMax = 500;
 // when the text is not a number or the result is not a 16-bit value.
 std::optional<int> zoomPercent(std::string_view zoomText);
 
+// The effective percentage of a zoom text that shows a picture: at least 1. Nothing
+// for a text whose percentage rounds to 0 or below (an empty picture) or that
+// zoomPercent refuses.
+std::optional<int> usableZoomPercent(std::string_view zoomText);
+
 // Scale of the display bitmap on screen: z * baseFactor / 100 in single precision.
 float zoomScale(int zoomPercent, float baseFactor);
 
-// Zoom In and Zoom Out: z * 1.2 and z / 1.2 formatted "###0.00".
-std::string zoomInText(int zoomPercent);
-std::string zoomOutText(int zoomPercent);
+// Zoom In and Zoom Out: z * step and z / step formatted "###0.00".
+std::string zoomInText(int zoomPercent, double step = kZoomStep);
+std::string zoomOutText(int zoomPercent, double step = kZoomStep);
 
 // Fit to Height / Width: the viewport's inner extent over the image box's outer extent
 // at 100 %, as a per-cent text "###0.00".

@@ -220,5 +220,25 @@ TEST_F(DisplayBitmapTest, HeaderLargerThanTheBufferIsRefusedWithoutReadingPastIt
     EXPECT_EQ(sink.messages, std::vector<std::string>{std::string(display_messages::kBitmapImage)});
 }
 
+TEST(TopDownOpaquePixelsTest, RowsTopFirstWithAnOpaqueFourthByteInsideTheStride) {
+    // 2 x 3 pixels, bottom row first; each pixel's fourth byte is garbage.
+    std::vector<std::uint8_t> pixels;
+    for (std::uint8_t row = 1; row <= 3; ++row)
+        for (std::uint8_t x = 1; x <= 2; ++x) pixels.insert(pixels.end(), {row, x, std::uint8_t(10 * row + x), 7});
+    std::vector<std::uint8_t> out(3 * 12, 0xAA);  // stride 12: a 4-byte gap after each row
+    topDownOpaquePixels(pixels, 2, 3, out.data(), 12);
+    const std::vector<std::uint8_t> expected = {
+        3, 1, 31, 255, 3, 2, 32, 255, 0xAA, 0xAA, 0xAA, 0xAA,  // top row = last bitmap row
+        2, 1, 21, 255, 2, 2, 22, 255, 0xAA, 0xAA, 0xAA, 0xAA,  //
+        1, 1, 11, 255, 1, 2, 12, 255, 0xAA, 0xAA, 0xAA, 0xAA,  // bottom row = first bitmap row
+    };
+    EXPECT_EQ(out, expected);
+
+    // Too few pixels for the size: nothing is written.
+    std::vector<std::uint8_t> untouched(3 * 12, 0xAA);
+    topDownOpaquePixels(std::span<const std::uint8_t>(pixels).first(20), 2, 3, untouched.data(), 12);
+    EXPECT_EQ(untouched, std::vector<std::uint8_t>(3 * 12, 0xAA));
+}
+
 }  // namespace
 }  // namespace quorvix

@@ -29,6 +29,10 @@ TEST(SaveNamesTest, ProposedNames) {
     ImageNames names{"/data/", "shot1.bmp", ".bmp", "shot1"};
     EXPECT_EQ(defaultImageSaveName(names), "/data/shot1");
     EXPECT_EQ(defaultDisplaySaveName(names), "/data/shot1-Image");
+    EXPECT_EQ(defaultRoiImageSaveName(names), "/data/shot1-RoI");
+    EXPECT_EQ(defaultRoiDisplaySaveName(names), "/data/shot1-RoI-Image");
+    // The ROI image proposal has no extension, so a save dialog returned unchanged writes nothing.
+    EXPECT_FALSE(imageSaveNameAccepted(defaultRoiImageSaveName(names)));
     EXPECT_EQ(fileNameHeader(names.baseName, names.extension), "File name: shot1.bmp");
 }
 

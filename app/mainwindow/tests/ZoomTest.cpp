@@ -44,6 +44,29 @@ TEST(ZoomTest, ZoomInAndOutStepFromTheWholeNumberPercentage) {
     EXPECT_EQ(zoomOutText(3), "2.50");
 }
 
+TEST(ZoomTest, RoiZoomDoublesAndHalvesTheWholeNumberPercentage) {
+    struct Case {
+        const char* from;
+        const char* in;
+        const char* out;
+    };
+    const std::vector<Case> cases = {
+        {"100", "200.00", "50.00"},  {"200.00", "400.00", "100.00"}, {"57.50", "116.00", "29.00"},
+        {"3", "6.00", "1.50"},       {"1.50", "4.00", "1.00"},       {"1", "2.00", "0.50"},
+    };
+    for (const Case& c : cases) {
+        const int z = *zoomPercent(c.from);
+        EXPECT_EQ(zoomInText(z, kRoiZoomStep), c.in) << c.from;
+        EXPECT_EQ(zoomOutText(z, kRoiZoomStep), c.out) << c.from;
+    }
+    // Halving 1 % gives a text that shows no picture: 0.50 rounds to the even 0.
+    EXPECT_EQ(usableZoomPercent("0.50"), std::nullopt);
+    EXPECT_EQ(usableZoomPercent("1.50"), 2);
+    EXPECT_EQ(usableZoomPercent("0.51"), 1);
+    EXPECT_EQ(usableZoomPercent("-3"), std::nullopt);
+    EXPECT_EQ(usableZoomPercent("abc"), std::nullopt);
+}
+
 TEST(ZoomTest, ScaleAndLimit) {
     EXPECT_FLOAT_EQ(zoomScale(100, 1024.0f / 2048.0f), 0.5f);
     EXPECT_FLOAT_EQ(zoomScale(200, 1.0f), 2.0f);

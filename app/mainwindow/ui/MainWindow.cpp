@@ -46,21 +46,15 @@ MainWindow::~MainWindow() {
 double MainWindow::twipsPerPixel() const { return quorvix::twipsPerPixel(this); }
 
 void MainWindow::buildControls() {
-    const double tpp = twipsPerPixel();
     central_ = new QWidget(this);
     central_->setObjectName(QStringLiteral("clientArea"));
     setCentralWidget(central_);
     central_->installEventFilter(this);
 
-    picBox1_ = new QFrame(central_);
-    picBox1_->setObjectName(QStringLiteral("picBox1"));
-    picBox1_->setFrameStyle(QFrame::Box | QFrame::Plain);
-    picBox1_->setLineWidth(1);
-    viewportArea_ = new QWidget(picBox1_);
-    viewportArea_->setGeometry(picBox1_->contentsRect());
-
-    picBox2_ = new ImageBox(viewportArea_);
-    picBox2_->setObjectName(QStringLiteral("picBox2"));
+    view_ = createImageViewControls(central_);
+    picBox2_ = view_.picBox2;
+    picBox3_ = view_.picBox3;
+    lblFN_ = view_.lblFN;
     connect(picBox2_, &ImageBox::mousePressed, this, &MainWindow::boxPressed);
     connect(picBox2_, &ImageBox::mouseMoved, this, &MainWindow::boxMoved);
     connect(picBox2_, &ImageBox::mouseReleased, this, &MainWindow::boxReleased);
@@ -70,32 +64,15 @@ void MainWindow::buildControls() {
     shpRoI2Rectangle_ = new RectangleShape(picBox2_);
     shpRoI2Rectangle_->setObjectName(QStringLiteral("shpRoI2Rectangle"));
 
-    picBox3_ = new PictureHolder(central_);
-    picBox3_->setObjectName(QStringLiteral("picBox3"));
-
-    hsbBox1_ = new QScrollBar(Qt::Horizontal, central_);
-    hsbBox1_->setObjectName(QStringLiteral("hsbBox1"));
-    hsbBox1_->hide();
-    connect(hsbBox1_, &QScrollBar::valueChanged, this, &MainWindow::scrollHorizontally);
-    vsbBox1_ = new QScrollBar(Qt::Vertical, central_);
-    vsbBox1_->setObjectName(QStringLiteral("vsbBox1"));
-    vsbBox1_->hide();
-    connect(vsbBox1_, &QScrollBar::valueChanged, this, &MainWindow::scrollVertically);
-
-    lblFN_ = new QLabel(QStringLiteral("File name: "), central_);
-    lblFN_->setObjectName(QStringLiteral("lblFN"));
-    lblFN_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    lblFN_->resize(twipsToPixels(6960, tpp), lblFN_->fontMetrics().height() + 2);
-
     const ReadoutField readout[] = {kReadoutX, kReadoutY, kReadoutWavelength, kReadoutGreyscale, kReadoutIntensity};
-    fraValues_ = buildReadoutFrame(central_, readout, tpp);
-    lblvalX_ = fraValues_->findChild<QLabel*>(QStringLiteral("lblvalX"));
-    lblvalY_ = fraValues_->findChild<QLabel*>(QStringLiteral("lblvalY"));
-    lblvalW_ = fraValues_->findChild<QLabel*>(QStringLiteral("lblvalW"));
-    lblvalG_ = fraValues_->findChild<QLabel*>(QStringLiteral("lblvalG"));
-    lblvalI_ = fraValues_->findChild<QLabel*>(QStringLiteral("lblvalI"));
+    const std::vector<QLabel*> values = fillReadoutFrame(view_.fraValues, readout);
+    lblvalX_ = values[0];
+    lblvalY_ = values[1];
+    lblvalW_ = values[2];
+    lblvalG_ = values[3];
+    lblvalI_ = values[4];
     // The window never gets so narrow that the readout frame is cut.
-    central_->setMinimumWidth(fraValues_->width() + 2 * twipsToPixels(60, tpp));
+    central_->setMinimumWidth(view_.fraValues->width() + 2 * twipsToPixels(60, twipsPerPixel()));
 }
 
 QMenu* MainWindow::addMenu(QMenu* parentMenu, const char* name, const char* caption) {
@@ -138,37 +115,12 @@ void MainWindow::buildMenus() {
     QAction* information = addItem(image, "mnuImageInformation", "&Information...");
     connect(information, &QAction::triggered, this, [this] { registry_.reopen(windows::kInformation); });
     markWhileOpen(information, windows::kInformation);
-    QMenu* zoom = addMenu(image, "mnuImageZoom", "&Zoom");
-    QAction* zoomIn = addItem(zoom, "mnuImageZoomZoomIn", "Zoom &In");
-    connect(zoomIn, &QAction::triggered, this, [this] { zoomStep(true); });
-    QAction* zoomOut = addItem(zoom, "mnuImageZoomZoomOut", "Zoom &Out");
-    connect(zoomOut, &QAction::triggered, this, [this] { zoomStep(false); });
-    QAction* fitHeight = addItem(zoom, "mnuImageZoomFitToHeight", "Fit to &Height");
-    connect(fitHeight, &QAction::triggered, this, [this] { fitZoom(true); });
-    QAction* fitWidth = addItem(zoom, "mnuImageZoomFitToWidth", "Fit to &Width");
-    connect(fitWidth, &QAction::triggered, this, [this] { fitZoom(false); });
-    const struct {
-        const char* name;
-        const char* caption;
-        const char* text;
-    } fixedZooms[] = {{"mnuImageZoom25", "&25%", "25"},
-                      {"mnuImageZoom50", "&50%", "50"},
-                      {"mnuImageZoom75", "&75%", "75"},
-                      {"mnuImageZoom100", "&100%", "100"},
-                      {"mnuImageZoom200", "2&00%", "200"}};
-    for (const auto& z : fixedZooms) {
-        const std::string name = z.name;
-        const std::string text = z.text;
-        connect(addItem(zoom, z.name, z.caption), &QAction::triggered, this, [this, name, text] { applyZoom(text, name); });
-    }
-    QAction* custom = addItem(zoom, "mnuImageZoomCustom", "&Custom...");
-    connect(custom, &QAction::triggered, this, [this] { registry_.reopen(windows::kZoomCustom); });
-    for (QAction* a : zoom->actions()) {
-        a->setCheckable(true);
-        // Choosing an item toggles its mark by itself; the marks are put back at once and
-        // change only when a zoom has been applied.
-        connect(a, &QAction::triggered, this, &MainWindow::showZoomCheck);
-    }
+    zoomMenu_ = new ZoomMenu(image, {
+        .step = [this](bool in) { zoomStep(in); },
+        .fit = [this](bool toHeight) { fitZoom(toHeight); },
+        .fixed = [this](const std::string& text, std::string_view name) { applyZoom(text, name); },
+        .custom = [this] { registry_.reopen(windows::kZoomCustom); },
+    });
 
     QAction* invert = addItem(image, "mnuImageInvertDisplay", "In&vert Display");
     invert->setCheckable(true);

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "ImageView.h"
 #include "Session.h"
 #include "WindowRegistry.h"
 
@@ -90,7 +91,6 @@ private:
     void applyOutline(RectangleShape* shape, const RoiOutline& outline);
     void applyOutlineChange(const RoiOutlineChange& change);
     std::string usableZoomText(const std::string& zoomText) const;
-    void showZoomCheck();
 
     // Commands.
     void openCommand();
@@ -116,30 +116,23 @@ private:
     void boxMoved(QPointF imagePoint, Qt::KeyboardModifiers modifiers);
     void boxReleased(QPointF imagePoint, Qt::KeyboardModifiers modifiers);
 
-    void scrollHorizontally(int position);
-    void scrollVertically(int position);
-
     Session& session_;
     UiServices& services_;
     WindowRegistry registry_;
 
     QWidget* central_ = nullptr;
-    QFrame* picBox1_ = nullptr;
-    QWidget* viewportArea_ = nullptr;
-    ImageBox* picBox2_ = nullptr;
+    ImageViewControls view_;
+    ImageBox* picBox2_ = nullptr;  // view_'s, the two used most
     PictureHolder* picBox3_ = nullptr;
-    QScrollBar* hsbBox1_ = nullptr;
-    QScrollBar* vsbBox1_ = nullptr;
     RectangleShape* shpRoI1Rectangle_ = nullptr;
     RectangleShape* shpRoI2Rectangle_ = nullptr;
     QLabel* lblFN_ = nullptr;
-    QGroupBox* fraValues_ = nullptr;
     QLabel* lblvalX_ = nullptr;
     QLabel* lblvalY_ = nullptr;
     QLabel* lblvalW_ = nullptr;
     QLabel* lblvalG_ = nullptr;
     QLabel* lblvalI_ = nullptr;
-    std::string checkedZoomItem_;  // the one zoom item with a check mark, if any
+    ZoomMenu* zoomMenu_ = nullptr;
 };
 
 }  // namespace quorvix

@@ -1,10 +1,6 @@
 // The main window's File, Image and Analysis commands.
 #include <QAction>
-#include <QFontMetrics>
-#include <QImage>
 #include <QLabel>
-#include <QPainter>
-#include <QPrinter>
 
 #include "AnalysisSettingsFile.h"
 #include "DataThresholds.h"
@@ -25,7 +21,6 @@
 #include "SettingsNames.h"
 #include "UiServices.h"
 #include "WindowNames.h"
-#include "core/Messages.h"
 #include "mainwindow/Messages.h"
 
 namespace quorvix {
@@ -102,32 +97,11 @@ void MainWindow::saveAsImage() {
 }
 
 void MainWindow::saveAsDisplay() {
-    const auto path = chosenPath(services_.saveFileName(this, qs(defaultDisplaySaveName(session_.names)),
-                                                        dialogFilter(kImageFileFilter)));
-    if (!path || !displaySaveNameAccepted(*path)) return;
-    // The picture as the view shows it, without the region outlines, as a 24-bit BMP
-    // under the chosen name; the engine converts it when the name asks for FITS or PGM.
-    const QImage picture = picBox2_->renderedPicture().convertToFormat(QImage::Format_RGB888);
-    if (!picture.save(qs(*path), "BMP")) {
-        session_.showError(msg::kWriteOutputFile);
-        return;
-    }
-    savePictureConverted(session_, *path);
+    saveImageBoxAs(session_, services_, this, *picBox2_, defaultDisplaySaveName(session_.names));
 }
 
 void MainWindow::printCommand() {
-    QPrinter printer(QPrinter::HighResolution);
-    // A cancelled dialog or any printer failure ends the command without a message.
-    if (!choosePrinter(services_, this, printer)) return;
-    QPainter painter;
-    if (!painter.begin(&printer)) return;
-    const QString header = qs(fileNameHeader(session_.names.baseName, session_.names.extension));
-    const QFontMetrics metrics = painter.fontMetrics();
-    const PrintPlacement p = printPlacement(printer.width(), printer.height(), metrics.horizontalAdvance(header));
-    painter.drawText(QPointF(p.headerLeft, p.headerTop + metrics.ascent()), header);
-    painter.drawImage(QRectF(p.pictureLeft, p.pictureTop, p.pictureWidth, p.pictureHeight),
-                      picBox2_->renderedPicture());
-    painter.end();
+    printImageBox(services_, this, *picBox2_, fileNameHeader(session_.names.baseName, session_.names.extension));
 }
 
 void MainWindow::invertDisplay() {

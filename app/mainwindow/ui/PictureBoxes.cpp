@@ -20,6 +20,11 @@ bool PictureHolder::loadPicture(const QString& path) {
     return true;
 }
 
+void PictureHolder::setPicture(const QImage& picture) {
+    picture_ = picture.convertToFormat(QImage::Format_RGB32);
+    resize(picture_.size());
+}
+
 void PictureHolder::clearPicture() { picture_ = QImage(); }
 
 ImageBox::ImageBox(QWidget* parent) : QWidget(parent) {

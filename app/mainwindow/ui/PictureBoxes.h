@@ -20,6 +20,8 @@ public:
     // Loads a BMP (or any picture the platform reads); an unreadable file leaves the
     // holder empty. Returns whether a picture was loaded.
     bool loadPicture(const QString& path);
+    // Takes a picture already in memory (what loadPicture would have read).
+    void setPicture(const QImage& picture);
     void clearPicture();
     const QImage& picture() const { return picture_; }
 

@@ -4,6 +4,7 @@
 #include "DataThresholdsWindow.h"
 #include "MainWindow.h"
 #include "RoiCoordinatesWindow.h"
+#include "RoiDisplayWindow.h"
 #include "ThresholdsDialog.h"
 #include "WindowNames.h"
 
@@ -38,6 +39,13 @@ void registerSecondaryWindows(MainWindow& window) {
     window.registerWindow(windows::kCentroid, [&session, &window]() -> QWidget* { return new CentroidWindow(session, &window); });
     window.registerWindow(windows::kDataThresholds, [&session, &window]() -> QWidget* {
         return new DataThresholdsWindow(session, &window);
+    });
+    // A window of its own on the screen, not inside the main window.
+    window.registerWindow(windows::kRoiDisplay, [&window]() -> QWidget* {
+        return new RoiDisplayWindow(window.session(), window.services(), window.registry());
+    });
+    window.registerWindow(windows::kRoiZoomCustom, [&window]() -> QWidget* {
+        return createRoiZoomCustomDialog(window.session(), window.registry(), &window);
     });
 }
 

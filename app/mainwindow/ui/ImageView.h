@@ -1,0 +1,103 @@
+#pragma once
+// What every image view of the program has (the main window's and the ROI display
+// window's): the viewport picBox1 with the image box picBox2, the hidden picture holder
+// picBox3, two scroll bars, the file-name line lblFN and the readout frame fraValues;
+// their layout in twips; the zoomed image box; the ten-item Zoom menu with its one
+// check mark; and printing and saving the picture the image box shows.
+#include <QObject>
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ViewLayout.h"
+
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QScrollBar;
+class QWidget;
+
+namespace quorvix {
+
+class ImageBox;
+class PictureHolder;
+struct Session;
+class UiServices;
+
+struct ImageViewControls {
+    QWidget* area = nullptr;          // the window's inner area, parent of the controls
+    QFrame* picBox1 = nullptr;        // the viewport, one-pixel border
+    QWidget* viewportArea = nullptr;  // inside picBox1's border; picBox2 moves in it
+    ImageBox* picBox2 = nullptr;
+    PictureHolder* picBox3 = nullptr;
+    QScrollBar* hsbBox1 = nullptr;  // hidden until the layout shows them
+    QScrollBar* vsbBox1 = nullptr;
+    QLabel* lblFN = nullptr;        // "File name: ", 6960 twips wide, centred text
+    QGroupBox* fraValues = nullptr;  // "Values", filled by fillReadoutFrame (ReadoutFrame.h)
+};
+
+// Creates the controls on area. Moving a scroll bar moves picBox2 inside the viewport
+// to minus its position.
+ImageViewControls createImageViewControls(QWidget* area);
+
+// The image box at a scale of the bitmap held in picBox3: sized to the bitmap's size
+// times the scale, painted with the picture, with the bitmap's image coordinates.
+// False, with nothing changed, when the box would exceed what the scroll bars can
+// reach in area (zoomWithinLimit).
+bool zoomImageBox(const ImageViewControls& view, int bitmapWidth, int bitmapHeight, float scale);
+
+// Fit to Height / Width with the view laid out at 100 %: the viewport's inner extent
+// over the image box's outer extent, as a zoom text.
+std::string fitZoomText(const ImageViewControls& view, bool toHeight);
+
+// Places the controls after a resize or zoom (layoutMainWindow); in the Logo and Closed
+// states also sizes the image box. Returns the layout, laidOut false when the area is
+// too small and nothing moved.
+LayoutResult layoutImageView(const ImageViewControls& view, MainViewState state);
+
+// The Image > Zoom menu: Zoom In, Zoom Out, Fit to Height, Fit to Width, 25 %, 50 %,
+// 75 %, 100 %, 200 % and Custom, under their object names. Choosing an item runs its
+// command; the check marks change only through clearChecks and check, so that at most
+// one item is checked and a failed zoom leaves the mark where it was.
+class ZoomMenu : public QObject {
+    Q_OBJECT
+
+public:
+    struct Commands {
+        std::function<void(bool in)> step;
+        std::function<void(bool toHeight)> fit;
+        // The fixed percentages: the zoom text and the item to check on success.
+        std::function<void(const std::string& zoomText, std::string_view item)> fixed;
+        std::function<void()> custom;
+    };
+
+    // Adds "&Zoom" (mnuImageZoom) to the image menu.
+    ZoomMenu(QMenu* imageMenu, Commands commands);
+
+    void clearChecks();
+    void check(std::string_view item);
+
+private:
+    void showChecks();
+
+    QMenu* menu_ = nullptr;
+    Commands commands_;
+    std::string checked_;
+};
+
+// Save As Display: offers defaultName with the image-file filter; a name with one of the
+// accepted extensions or none gets the image box's picture as shown (without outlines),
+// converted when the name asks for FITS or PGM. Nothing on a cancelled dialog or
+// another extension.
+void saveImageBoxAs(Session& session, UiServices& services, QWidget* parent, const ImageBox& box,
+                    const std::string& defaultName);
+
+// Print: the print dialog with the shared settings, then header centred near the top
+// and the image box's picture over the middle 80 % of the page. A cancelled dialog or
+// a printer failure ends it without a message.
+void printImageBox(UiServices& services, QWidget* parent, const ImageBox& box, const std::string& header);
+
+}  // namespace quorvix
