@@ -34,6 +34,11 @@ bool displaySaveNameAccepted(std::string_view path) {
     return !extension || isAcceptedSaveExtension(*extension);
 }
 
+bool plotSaveNameAccepted(std::string_view path) {
+    const auto extension = fileNameExtension(path);
+    return !extension || *extension == ".bmp";
+}
+
 std::string defaultImageSaveName(const ImageNames& names) { return names.folder + names.baseName; }
 
 std::string defaultDisplaySaveName(const ImageNames& names) { return names.folder + names.baseName + "-Image"; }

@@ -23,6 +23,9 @@ bool imageSaveNameAccepted(std::string_view path);
 // Save As Display also writes a name without an extension (the save then reports it).
 bool displaySaveNameAccepted(std::string_view path);
 
+// A plot window's Save As Display writes a name with ".bmp" or without an extension.
+bool plotSaveNameAccepted(std::string_view path);
+
 // folder + base name: the Save As Image proposal.
 std::string defaultImageSaveName(const ImageNames& names);
 

@@ -12,16 +12,18 @@ TEST(SaveNamesTest, WhichNamesEachSaveCommandWrites) {
         const char* path;
         bool image;
         bool display;
+        bool plot;
     };
     const Case cases[] = {
-        {"/d/copy.bmp", true, true},    {"/d/copy.BMP", true, true},     {"/d/a.fits", true, true},
-        {"/d/a.fts", true, true},       {"/d/a.fit", true, true},        {"/d/a.pgm", true, true},
-        {"/d/a.txt", false, false},     {"/d/a.jpg", false, false},      {"/d/noext", false, true},
-        {"/d.x/noext", false, true},    {"/d/.bmp", false, true},        {"/d/a.b.pgm", true, true},
+        {"/d/copy.bmp", true, true, true},    {"/d/copy.BMP", true, true, true},   {"/d/a.fits", true, true, false},
+        {"/d/a.fts", true, true, false},      {"/d/a.fit", true, true, false},     {"/d/a.pgm", true, true, false},
+        {"/d/a.txt", false, false, false},    {"/d/plot.png", false, false, false}, {"/d/noext", false, true, true},
+        {"/d.x/noext", false, true, true},    {"/d/.bmp", false, true, true},      {"/d/a.b.pgm", true, true, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(imageSaveNameAccepted(c.path), c.image) << c.path;
         EXPECT_EQ(displaySaveNameAccepted(c.path), c.display) << c.path;
+        EXPECT_EQ(plotSaveNameAccepted(c.path), c.plot) << c.path;
     }
 }
 

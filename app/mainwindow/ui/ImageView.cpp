@@ -193,20 +193,25 @@ void ZoomMenu::showChecks() {
         if (auto* a = menu_->findChild<QAction*>(QString::fromUtf8(name))) a->setChecked(checked_ == name);
 }
 
-void saveImageBoxAs(Session& session, UiServices& services, QWidget* parent, const ImageBox& box,
-                    const std::string& defaultName) {
+void savePictureAs(Session& session, UiServices& services, QWidget* parent, const QImage& picture,
+                   const std::string& defaultName, bool (*accepted)(std::string_view path)) {
     const auto chosen = services.saveFileName(parent, qs(defaultName), dialogFilter(kImageFileFilter));
     if (!chosen) return;
     const std::string path = chosen->toStdString();
-    if (!displaySaveNameAccepted(path)) return;
-    // The picture as the view shows it, without the region outlines, as a 24-bit BMP
-    // under the chosen name; the engine converts it when the name asks for FITS or PGM.
-    const QImage picture = box.renderedPicture().convertToFormat(QImage::Format_RGB888);
-    if (!picture.save(*chosen, "BMP")) {
+    if (!accepted(path)) return;
+    // A 24-bit BMP under the chosen name; the engine converts it when the name asks for
+    // FITS or PGM, and reports a name without an extension.
+    if (!picture.convertToFormat(QImage::Format_RGB888).save(*chosen, "BMP")) {
         session.showError(msg::kWriteOutputFile);
         return;
     }
     savePictureConverted(session, path);
+}
+
+void saveImageBoxAs(Session& session, UiServices& services, QWidget* parent, const ImageBox& box,
+                    const std::string& defaultName) {
+    // The picture as the view shows it, without the region outlines.
+    savePictureAs(session, services, parent, box.renderedPicture(), defaultName, displaySaveNameAccepted);
 }
 
 void printImageBox(UiServices& services, QWidget* parent, const ImageBox& box, const std::string& header) {

@@ -14,6 +14,7 @@
 #include "ViewLayout.h"
 
 class QFrame;
+class QImage;
 class QGroupBox;
 class QLabel;
 class QMenu;
@@ -87,6 +88,13 @@ private:
     Commands commands_;
     std::string checked_;
 };
+
+// Offers defaultName in the save dialog with the image-file filter; a chosen name that
+// accepted() takes gets picture as a BMP file, handed on to savePictureConverted (FITS
+// and PGM converted, a name without an extension reported). Nothing on a cancelled
+// dialog or a name accepted() refuses.
+void savePictureAs(Session& session, UiServices& services, QWidget* parent, const QImage& picture,
+                   const std::string& defaultName, bool (*accepted)(std::string_view path));
 
 // Save As Display: offers defaultName with the image-file filter; a name with one of the
 // accepted extensions or none gets the image box's picture as shown (without outlines),

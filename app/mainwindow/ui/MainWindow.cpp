@@ -144,10 +144,12 @@ void MainWindow::buildMenus() {
             &MainWindow::displaySettingsSaveAs);
 
     QMenu* analysis = addMenu(nullptr, "mnuAnalysis", "&Analysis");
-    connect(addItem(analysis, "mnuAnalysisXAxisProjection", "&SPECTRUM (X Axis Projection)...", 7),
-            &QAction::triggered, this, [this] { reopenWithRoiImageGuard(windows::kSpectrum, false); });
-    connect(addItem(analysis, "mnuAnalysisYAxisProjection", "&PROFILE (Y Axis Projection)...", 8),
-            &QAction::triggered, this, [this] { reopenWithRoiImageGuard(windows::kProfile, false); });
+    QAction* spectrum = addItem(analysis, "mnuAnalysisXAxisProjection", "&SPECTRUM (X Axis Projection)...", 7);
+    connect(spectrum, &QAction::triggered, this, [this] { reopenWithRoiImageGuard(windows::kSpectrum, false); });
+    markWhileOpen(spectrum, windows::kSpectrum);
+    QAction* profile = addItem(analysis, "mnuAnalysisYAxisProjection", "&PROFILE (Y Axis Projection)...", 8);
+    connect(profile, &QAction::triggered, this, [this] { reopenWithRoiImageGuard(windows::kProfile, false); });
+    markWhileOpen(profile, windows::kProfile);
     QAction* centroid = addItem(analysis, "mnuAnalysisAreaProperties", "&Centroid and Area Measurement...", 9);
     connect(centroid, &QAction::triggered, this, [this] { reopenWithRoiImageGuard(windows::kCentroid, false); });
     markWhileOpen(centroid, windows::kCentroid);
@@ -165,8 +167,9 @@ void MainWindow::buildMenus() {
     QAction* roiDisplay = addItem(analysis, "mnuAnalysisRegionsofInterestDisplay", "&Display Region of Interest...");
     connect(roiDisplay, &QAction::triggered, this, [this] { registry_.reopen(windows::kRoiDisplay); });
     markWhileOpen(roiDisplay, windows::kRoiDisplay);
-    connect(addItem(analysis, "mnuAnalysisIntensityDistribution", "&Histogram (Intensity Distribution)..."),
-            &QAction::triggered, this, [this] { reopenWithRoiImageGuard(windows::kHistogram, true); });
+    QAction* histogram = addItem(analysis, "mnuAnalysisIntensityDistribution", "&Histogram (Intensity Distribution)...");
+    connect(histogram, &QAction::triggered, this, [this] { reopenWithRoiImageGuard(windows::kHistogram, true); });
+    markWhileOpen(histogram, windows::kHistogram);
     QMenu* analysisSettings = addMenu(analysis, "mnuAnalysisAnalysisSettings", "&Analysis Settings");
     connect(addItem(analysisSettings, "mnuAnalysisAnalysisSettingsOpen", "&Open..."), &QAction::triggered, this,
             &MainWindow::analysisSettingsOpen);
@@ -188,6 +191,9 @@ void MainWindow::registerWindow(std::string_view name, WindowRegistry::Factory f
         {windows::kDataThresholds, "mnuAnalysisDataThresholdsAsAbsoluteValues"},
         {windows::kRoiCoordinates, "mnuAnalysisRegionsofInterestAsAbsoluteValues"},
         {windows::kRoiDisplay, "mnuAnalysisRegionsofInterestDisplay"},
+        {windows::kSpectrum, "mnuAnalysisXAxisProjection"},
+        {windows::kProfile, "mnuAnalysisYAxisProjection"},
+        {windows::kHistogram, "mnuAnalysisIntensityDistribution"},
     };
     QAction* checkItem = nullptr;
     for (const auto& [window, itemName] : checkedItems)

@@ -1,0 +1,61 @@
+#include "PlotCanvas.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "PlotPainter.h"
+
+namespace quorvix {
+
+PlotCanvas::PlotCanvas(QWidget* parent) : QFrame(parent) {
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    setMouseTracking(true);
+    setAutoFillBackground(false);
+}
+
+double PlotCanvas::twipsPerPixel() const { return twipsPerDevicePixel(*this); }
+
+PlotSurface PlotCanvas::surface() const {
+    const QRect inner = contentsRect();
+    return plotSurface(*this, font(), inner.width(), inner.height(), 1);
+}
+
+void PlotCanvas::clearDrawing() {
+    const QSize size = contentsRect().size().expandedTo(QSize(1, 1));
+    picture_ = QImage(size, QImage::Format_RGB32);
+    // The picture renders text as the screen does, so the items measured on the
+    // canvas fit where they are placed.
+    const int dotsPerMeter = static_cast<int>(logicalDpiX() / 0.0254 + 0.5);
+    picture_.setDotsPerMeterX(dotsPerMeter);
+    picture_.setDotsPerMeterY(static_cast<int>(logicalDpiY() / 0.0254 + 0.5));
+    picture_.fill(Qt::white);
+    update();
+}
+
+void PlotCanvas::setItems(const std::vector<PlotItem>& items) {
+    clearDrawing();
+    QPainter painter(&picture_);
+    painter.setFont(font());
+    paintPlotItems(painter, twipsPerPixel(), items);
+    painter.end();
+    update();
+}
+
+void PlotCanvas::paintEvent(QPaintEvent* event) {
+    QFrame::paintEvent(event);
+    QPainter painter(this);
+    const QRect inner = contentsRect();
+    if (picture_.isNull())
+        painter.fillRect(inner, Qt::white);
+    else
+        painter.drawImage(inner.topLeft(), picture_);
+}
+
+void PlotCanvas::mouseMoveEvent(QMouseEvent* event) {
+    const QPointF p = event->position() - QPointF(contentsRect().topLeft());
+    const double tpp = twipsPerPixel();
+    emit mouseMovedTwips(p.x() * tpp, p.y() * tpp);
+}
+
+}  // namespace quorvix

@@ -1,0 +1,42 @@
+#pragma once
+// picAxes: the picture box a plot window draws in. The drawing persists as a picture
+// of the canvas's inner size (what Save As Display writes) and is repainted from it;
+// the mouse is reported in twips of the inner area.
+#include <QFrame>
+#include <QImage>
+
+#include <vector>
+
+#include "PlotPicture.h"
+
+namespace quorvix {
+
+class PlotCanvas : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit PlotCanvas(QWidget* parent = nullptr);
+
+    // The inner area as a drawing surface (twips, the window's font, frame width 1).
+    PlotSurface surface() const;
+    double twipsPerPixel() const;
+
+    // Replaces the drawing with the items painted on a white picture of the inner size.
+    void setItems(const std::vector<PlotItem>& items);
+    // An empty white picture.
+    void clearDrawing();
+    const QImage& picture() const { return picture_; }
+
+signals:
+    // Mouse position over the inner area, in twips from its top-left corner.
+    void mouseMovedTwips(double x, double y);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+
+private:
+    QImage picture_;
+};
+
+}  // namespace quorvix
