@@ -1,0 +1,149 @@
+#include "AtomicFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <random>
+#include <utility>
+
+namespace quorvix {
+namespace {
+
+// The folder part of a path, with its trailing separator ("" for a bare name).
+std::string folderOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string nameOf(const std::string& path) {
+    const auto slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// A hidden name beside the final one, unlikely to be taken: the final name, the
+// process and a random number.
+std::string candidateName(const std::string& finalPath, std::mt19937_64& random) {
+    static const char kDigits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
+    std::string suffix;
+    std::uint64_t r = random();
+    for (int i = 0; i < 10; ++i, r /= 36) suffix += kDigits[r % 36];
+    std::string name = nameOf(finalPath);
+    // Keep the temporary name within the usual 255-byte limit of a name.
+    if (name.size() > 200) name.resize(200);
+    return folderOf(finalPath) + "." + name + "." + std::to_string(::getpid()) + "." + suffix + ".part";
+}
+
+}  // namespace
+
+AtomicFile::AtomicFile(AtomicFile&& other) noexcept
+    : file_(std::exchange(other.file_, nullptr)),
+      finalPath_(std::move(other.finalPath_)),
+      temporaryPath_(std::exchange(other.temporaryPath_, std::string())) {}
+
+AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
+    if (this != &other) {
+        abandon();
+        file_ = std::exchange(other.file_, nullptr);
+        finalPath_ = std::move(other.finalPath_);
+        temporaryPath_ = std::exchange(other.temporaryPath_, std::string());
+    }
+    return *this;
+}
+
+bool AtomicFile::open(const std::string& finalPath) {
+    abandon();
+    if (finalPath.empty() || finalPath.back() == '/') {
+        errno = EISDIR;
+        return false;
+    }
+    finalPath_ = finalPath;
+    std::mt19937_64 random(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
+                           (static_cast<std::uint64_t>(::getpid()) << 32) ^ reinterpret_cast<std::uintptr_t>(this));
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string candidate = candidateName(finalPath, random);
+        // 0666 less the umask: what a new file of the final name would get.
+        const int fd = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return false;
+        }
+        file_ = ::fdopen(fd, "w+b");
+        if (file_ == nullptr) {
+            const int saved = errno;
+            ::close(fd);
+            ::unlink(candidate.c_str());
+            errno = saved;
+            return false;
+        }
+        temporaryPath_ = candidate;
+        return true;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+bool AtomicFile::write(const void* data, std::size_t size) {
+    if (file_ == nullptr) return false;
+    return size == 0 || std::fwrite(data, 1, size, file_) == size;
+}
+
+bool AtomicFile::commit() {
+    if (file_ == nullptr) return false;
+    const bool written = std::fflush(file_) == 0 && std::ferror(file_) == 0;
+    const bool closed = std::fclose(std::exchange(file_, nullptr)) == 0;
+    if (!written || !closed) {
+        abandon();
+        return false;
+    }
+    return commitWritten();
+}
+
+bool AtomicFile::releaseForWriter() {
+    if (file_ == nullptr) return false;
+    if (std::fclose(std::exchange(file_, nullptr)) != 0) {
+        abandon();
+        return false;
+    }
+    return true;
+}
+
+bool AtomicFile::commitWritten() {
+    if (temporaryPath_.empty()) return false;
+    if (std::rename(temporaryPath_.c_str(), finalPath_.c_str()) != 0) {
+        const int saved = errno;
+        abandon();
+        errno = saved;
+        return false;
+    }
+    temporaryPath_.clear();
+    return true;
+}
+
+void AtomicFile::abandon() {
+    const int saved = errno;
+    if (file_ != nullptr) std::fclose(std::exchange(file_, nullptr));
+    if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
+    temporaryPath_.clear();
+    errno = saved;
+}
+
+bool writeFileAtomically(const std::string& path, const void* data, std::size_t size) {
+    AtomicFile file;
+    return file.open(path) && file.write(data, size) && file.commit();
+}
+
+bool sameExistingFile(const std::string& a, const std::string& b) {
+    struct stat sa {}, sb {};
+    if (a.empty() || b.empty() || ::stat(a.c_str(), &sa) != 0 || ::stat(b.c_str(), &sb) != 0) return false;
+    return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+}  // namespace quorvix

@@ -1,0 +1,69 @@
+#pragma once
+// Writing a file whole or not at all. The data goes to a new file with a unique name
+// in the destination folder (created exclusively, never through a link, with the
+// permissions a new file of the final name would get); commit() flushes it, checks
+// the close and renames it over the final name. Until then the final name keeps its
+// previous file, so a reader never sees a half-written file there and two writers of
+// the same name never fail each other: the last commit wins. A link planted at the
+// final name is replaced, not followed. Anything not committed is removed.
+#include <cstdio>
+#include <string>
+
+namespace quorvix {
+
+class AtomicFile {
+public:
+    AtomicFile() = default;
+    ~AtomicFile() { abandon(); }
+    AtomicFile(AtomicFile&& other) noexcept;
+    AtomicFile& operator=(AtomicFile&& other) noexcept;
+    AtomicFile(const AtomicFile&) = delete;
+    AtomicFile& operator=(const AtomicFile&) = delete;
+
+    // Creates the temporary file for finalPath. False (errno set) when it cannot be
+    // made, for example in a missing or read-only folder.
+    bool open(const std::string& finalPath);
+
+    explicit operator bool() const { return file_ != nullptr; }
+    // The open stream; seeking and rewriting are allowed before commit().
+    std::FILE* get() const { return file_; }
+    const std::string& finalPath() const { return finalPath_; }
+    const std::string& temporaryPath() const { return temporaryPath_; }
+
+    // Writes all of the bytes; false on any failure.
+    bool write(const void* data, std::size_t size);
+
+    // Flushes and closes the stream (every error of either counts) and renames the
+    // file over the final name. False on any failure, and the temporary file is gone.
+    bool commit();
+
+    // Closes and removes the temporary file; the final name is untouched.
+    void abandon();
+
+    // For a writer that produces the file by name (a library that opens it itself):
+    // closes the stream but keeps the temporary file for the writer to fill, then
+    // commitWritten() renames it, or abandon() removes it.
+    bool releaseForWriter();
+    bool commitWritten();
+
+private:
+    std::FILE* file_ = nullptr;
+    std::string finalPath_;
+    std::string temporaryPath_;
+};
+
+// Writes text (or any bytes) to path whole or not at all.
+bool writeFileAtomically(const std::string& path, const void* data, std::size_t size);
+inline bool writeFileAtomically(const std::string& path, const std::string& text) {
+    return writeFileAtomically(path, text.data(), text.size());
+}
+
+// True when both paths name the same existing file (device and inode), whatever
+// links or relative parts lead to it.
+bool sameExistingFile(const std::string& a, const std::string& b);
+
+// True when path exists and is a regular file (links followed). Other kinds (a FIFO,
+// a device, a folder) would block or mislead a reader.
+bool isRegularFile(const std::string& path);
+
+}  // namespace quorvix
