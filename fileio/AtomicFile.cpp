@@ -40,6 +40,7 @@ std::string candidateName(const std::string& finalPath, std::mt19937_64& random)
 
 AtomicFile::AtomicFile(AtomicFile&& other) noexcept
     : file_(std::exchange(other.file_, nullptr)),
+      direct_(std::exchange(other.direct_, false)),
       finalPath_(std::move(other.finalPath_)),
       temporaryPath_(std::exchange(other.temporaryPath_, std::string())) {}
 
@@ -47,6 +48,7 @@ AtomicFile& AtomicFile::operator=(AtomicFile&& other) noexcept {
     if (this != &other) {
         abandon();
         file_ = std::exchange(other.file_, nullptr);
+        direct_ = std::exchange(other.direct_, false);
         finalPath_ = std::move(other.finalPath_);
         temporaryPath_ = std::exchange(other.temporaryPath_, std::string());
     }
@@ -60,6 +62,16 @@ bool AtomicFile::open(const std::string& finalPath) {
         return false;
     }
     finalPath_ = finalPath;
+    struct stat existing {};
+    if (::lstat(finalPath.c_str(), &existing) == 0) {
+        if (S_ISDIR(existing.st_mode)) {
+            errno = EISDIR;
+            return false;
+        }
+        if (S_ISCHR(existing.st_mode) || S_ISBLK(existing.st_mode) || S_ISFIFO(existing.st_mode) ||
+            S_ISSOCK(existing.st_mode))
+            return openDirect(finalPath);
+    }
     std::mt19937_64 random(static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count()) ^
                            (static_cast<std::uint64_t>(::getpid()) << 32) ^ reinterpret_cast<std::uintptr_t>(this));
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -85,6 +97,22 @@ bool AtomicFile::open(const std::string& finalPath) {
     return false;
 }
 
+bool AtomicFile::openDirect(const std::string& finalPath) {
+    // Non-blocking open: a FIFO nobody reads fails at once instead of hanging.
+    const int fd = ::open(finalPath.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return false;
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    file_ = ::fdopen(fd, "wb");
+    if (file_ == nullptr) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return false;
+    }
+    direct_ = true;
+    return true;
+}
+
 bool AtomicFile::write(const void* data, std::size_t size) {
     if (file_ == nullptr) return false;
     return size == 0 || std::fwrite(data, 1, size, file_) == size;
@@ -98,11 +126,15 @@ bool AtomicFile::commit() {
         abandon();
         return false;
     }
+    if (direct_) {
+        direct_ = false;
+        return true;
+    }
     return commitWritten();
 }
 
 bool AtomicFile::releaseForWriter() {
-    if (file_ == nullptr) return false;
+    if (file_ == nullptr || direct_) return false;
     if (std::fclose(std::exchange(file_, nullptr)) != 0) {
         abandon();
         return false;
@@ -125,6 +157,7 @@ bool AtomicFile::commitWritten() {
 void AtomicFile::abandon() {
     const int saved = errno;
     if (file_ != nullptr) std::fclose(std::exchange(file_, nullptr));
+    direct_ = false;
     if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
     temporaryPath_.clear();
     errno = saved;

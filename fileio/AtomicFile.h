@@ -6,6 +6,8 @@
 // previous file, so a reader never sees a half-written file there and two writers of
 // the same name never fail each other: the last commit wins. A link planted at the
 // final name is replaced, not followed. Anything not committed is removed.
+// A device or FIFO at the final name (a stream the user chose, such as /dev/null) is
+// written directly instead: it cannot be replaced, and a rename would swap the node.
 #include <cstdio>
 #include <string>
 
@@ -47,7 +49,10 @@ public:
     bool commitWritten();
 
 private:
+    bool openDirect(const std::string& finalPath);
+
     std::FILE* file_ = nullptr;
+    bool direct_ = false;
     std::string finalPath_;
     std::string temporaryPath_;
 };

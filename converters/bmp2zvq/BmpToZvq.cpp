@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ConverterFiles.h"
+#include "AtomicFile.h"
 #include "ErrorMessageTable.h"
 #include "ZvqHeader.h"
 
@@ -94,21 +95,18 @@ ConversionResult convertBmpFileToZvq(const std::string& input, const std::string
     }
 
     BmpLayout layout;
-    FileHandle out;
+    // Written under a temporary name and renamed over the output only when complete:
+    // a failed run leaves the previous output (or none), never a truncated one.
+    quorvix::AtomicFile out;
     result.fail(readBmpLayout(in.get(), layout));
     if (result.code == 0) {
-        if (sameFile(input, output)) {
-            result.fail(zvq::kZvqOpenOutput);
-        } else {
-            out.reset(createFreshOutput(output));
-            if (!out) result.fail(zvq::kZvqOpenOutput);
-        }
+        if (sameFile(input, output) || !out.open(output)) result.fail(zvq::kZvqOpenOutput);
     }
     if (result.code == 0) {
         // Unbuffered: the chunks are large, and a failed write is seen where it happens.
         std::setvbuf(out.get(), nullptr, _IONBF, 0);
         result.fail(writeZvqFromBmp(in.get(), out.get(), layout));
-        if (result.code == 0 && std::fclose(out.release()) != 0) result.fail(zvq::kZvqCloseOutput);
+        if (result.code == 0 && !out.commit()) result.fail(zvq::kZvqCloseOutput);
     }
 
     // Clean-up: a close failure is reported ahead of the failure that ended the run.
@@ -118,7 +116,6 @@ ConversionResult convertBmpFileToZvq(const std::string& input, const std::string
         else
             result.closeFailures.push_back(zvq::kBmpCloseInput);
     }
-    if (out && std::fclose(out.release()) != 0) result.closeFailures.push_back(zvq::kZvqCloseOutput);
     return result;
 }
 

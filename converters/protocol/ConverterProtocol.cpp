@@ -25,11 +25,16 @@ struct Mode {
 // A message and one more line end after the row's own newline.
 std::string reportText(int row) { return zvq::errorMessageLine(row) + "\n"; }
 
-void writeReport(std::FILE* out, const ConversionResult& result) {
+std::string report(const ConversionResult& result) {
     std::string text;
     for (int row : result.closeFailures) text += reportText(row);
     if (result.code != 0) text += reportText(result.code);
-    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), out);
+    return text;
+}
+
+// True when the whole report reached the stream.
+bool writeReport(std::FILE* out, const std::string& text) {
+    return text.empty() || (std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0);
 }
 
 }  // namespace
@@ -97,12 +102,15 @@ int runConverter(int argc, char** argv, const ProtocolSpec& protocol, ConvertFun
 
     ConversionResult result = convert(mode.input, mode.output);
 
+    const std::string text = report(result);
     if (mode.errorOutput == ErrorOutput::StandardError) {
-        writeReport(stderr, result);
+        writeReport(stderr, text);
         return result.code;
     }
-    writeReport(errorFile, result);
-    std::fclose(errorFile);
+    // An error file on a full disk would swallow the message: it goes to standard
+    // error as well then.
+    const bool reported = writeReport(errorFile, text);
+    if (std::fclose(errorFile) != 0 || !reported) writeReport(stderr, text);
     // A clean run leaves no error file; one whose clean-up met a close failure keeps its message.
     // Only the file created above is deleted: when the error file was named like the
     // output, the output has replaced it and must stay.

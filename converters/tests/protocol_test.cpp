@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 #include "ConverterTestSupport.h"
 #include "ErrorMessageTable.h"
+#include "FileSizeLimit.h"
+#include "SmallFileSystem.h"
 
 using namespace convtest;
 
@@ -207,5 +210,71 @@ TEST(ConverterProtocol, CoincidingNamesLoseNoFile) {
         EXPECT_FALSE(fs::is_symlink(dir.file("link")));
         EXPECT_EQ(readBytes(dir.file("link")), readBytes(dir.file("out1")));
         EXPECT_EQ(readText(dir.file("target")), "someone else's file");
+    }
+}
+
+// A run that fails while writing (here at a file size limit, as on a full disk) leaves
+// the previous output as it was and nothing else: no truncated file that looks
+// finished under the output's name, no temporary file.
+TEST(ConverterProtocol, AFailedWriteKeepsThePreviousOutput) {
+    for (const Converter& c : converters()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeBytes(dir.file("in"), c.goodInput);
+        writeText(dir.file("out"), "previous");
+        // Every output of these inputs is longer than 8 bytes.
+        const int code = runWithFileSizeLimit(c.name, c.args(dir.file("in"), dir.file("out"), nullptr), 8);
+        EXPECT_NE(code, 0);
+        EXPECT_EQ(readText(dir.file("out")), "previous");
+        EXPECT_EQ(folderEntries(dir), (std::vector<std::string>{"in", "out"}));
+    }
+}
+
+// Runs started together into one output (and one error file) do not fail each other:
+// each exits 0, the output is that of a run alone, and no error file or temporary
+// file is left behind.
+TEST(ConverterProtocol, OverlappingRunsIntoOneOutputAllSucceed) {
+    constexpr int kRuns = 8;
+    for (const Converter& c : converters()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeBytes(dir.file("in"), c.goodInput);
+        ASSERT_EQ(runProgram(c.name, c.args(dir.file("in"), dir.file("alone"), nullptr)).exitCode, 0);
+        const auto alone = readBytes(dir.file("alone"));
+        fs::remove(dir.file("alone"));
+
+        for (bool withErrorFile : {false, true}) {
+            SCOPED_TRACE(withErrorFile ? "error-file mode" : "standard-error mode");
+            const std::string errorFile = dir.file("out_error.txt");
+            std::vector<int> codes(kRuns, -1);
+            std::vector<std::thread> runs;
+            for (int i = 0; i < kRuns; ++i)
+                runs.emplace_back([&, i] {
+                    codes[static_cast<std::size_t>(i)] =
+                        runProgram(c.name, c.args(dir.file("in"), dir.file("out"), withErrorFile ? &errorFile : nullptr))
+                            .exitCode;
+                });
+            for (std::thread& t : runs) t.join();
+            EXPECT_EQ(codes, std::vector<int>(kRuns, 0));
+            EXPECT_EQ(readBytes(dir.file("out")), alone);
+            EXPECT_EQ(folderEntries(dir), (std::vector<std::string>{"in", "out"}));
+        }
+    }
+}
+
+// When the error file cannot take the message (its disk is full), the message goes
+// to standard error as well, so that it reaches someone.
+TEST(ConverterProtocol, AMessageTheErrorFileCannotHoldGoesToStandardError) {
+    quorvix::testing::SmallFileSystem small(16 * 1024);
+    if (!small.mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    small.fill();
+    for (const Converter& c : converters()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        writeBytes(dir.file("in"), c.badInput);
+        const std::string errorFile = small.path(c.name + "_error.txt");
+        RunResult run = runProgram(c.name, c.args(dir.file("in"), dir.file("out"), &errorFile));
+        EXPECT_EQ(run.exitCode, c.badInputCode);
+        EXPECT_EQ(run.errorText, report(c.badInputCode));
     }
 }

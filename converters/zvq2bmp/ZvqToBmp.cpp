@@ -7,6 +7,7 @@
 
 #include "BmpOutput.h"
 #include "ConverterFiles.h"
+#include "AtomicFile.h"
 #include "ErrorMessageTable.h"
 #include "GreyScaling.h"
 
@@ -82,15 +83,12 @@ ConversionResult convertZvqFileToBmp(const std::string& input, const std::string
     }
 
     ZvqLayout layout;
-    FileHandle out;
+    // Written under a temporary name and renamed over the output only when complete:
+    // a failed run leaves the previous output (or none), never a truncated picture.
+    quorvix::AtomicFile out;
     result.fail(readZvqLayout(in.get(), layout));
     if (result.code == 0) {
-        if (sameFile(input, output)) {
-            result.fail(zvq::kBmpOpenOutput);
-        } else {
-            out.reset(createFreshOutput(output));
-            if (!out) result.fail(zvq::kBmpOpenOutput);
-        }
+        if (sameFile(input, output) || !out.open(output)) result.fail(zvq::kBmpOpenOutput);
     }
     if (result.code == 0) {
         // Unbuffered: each header and chunk write reports its own failure.
@@ -102,12 +100,7 @@ ConversionResult convertZvqFileToBmp(const std::string& input, const std::string
     // reported, but does not fail the run. An output that cannot be closed may be
     // incomplete, so that fails the run.
     if (std::fclose(in.release()) != 0) result.closeFailures.push_back(zvq::kZvqCloseInput);
-    if (out && std::fclose(out.release()) != 0) {
-        if (result.code == 0)
-            result.fail(zvq::kBmpCloseOutput);
-        else
-            result.closeFailures.push_back(zvq::kBmpCloseOutput);
-    }
+    if (result.code == 0 && !out.commit()) result.fail(zvq::kBmpCloseOutput);
     return result;
 }
 

@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <unistd.h>
+
+#include "AtomicFile.h"
 #include "ErrorMessageTable.h"
 #include "FitsLayout.h"
 
@@ -56,37 +59,43 @@ ConversionResult convertZvqToFits(const std::string& input, const std::string& o
         result.fail(zvq::kFitsCreateFile);
         return result;
     }
-    // CFITSIO refuses to create a file that exists; an existing output is replaced.
-    removeIfExists(output);
+    // CFITSIO writes a file it creates by name: it gets a unique temporary name beside
+    // the output, reserved exclusively and then handed over (CFITSIO refuses to create
+    // a file that exists), and is renamed over the output only when complete.
+    quorvix::AtomicFile out;
+    if (output.empty() || !out.open(output) || !out.releaseForWriter()) {
+        result.fail(zvq::kFitsCreateFile);
+        return result;
+    }
+    const std::string& written = out.temporaryPath();
+    ::unlink(written.c_str());
     fitsfile* file = nullptr;
     int status = 0;
-    if (output.empty() || fits_create_diskfile(&file, diskFileName(output).c_str(), &status) != 0) {
+    if (fits_create_diskfile(&file, diskFileName(written).c_str(), &status) != 0) {
         result.fail(fitsFailureRow(status, zvq::kFitsCreateFile));
         return result;
     }
 
     long long expectedBytes = 0;
     if (int row = writeFitsImage(file, image, expectedBytes)) {
-        // Closes the file and removes the incomplete output.
         int deleteStatus = 0;
-        fits_delete_file(file, &deleteStatus);
+        fits_close_file(file, &deleteStatus);
         result.fail(row);
         return result;
     }
     status = 0;
     if (fits_close_file(file, &status) != 0) {
-        // The file was released anyway; what reached the disk is incomplete.
-        removeIfExists(output);
         result.fail(zvq::kFitsCloseOutput);
         return result;
     }
     // CFITSIO does not report a failure of its final flush (a full disk, a size
     // limit): the file is then shorter than the image written into it.
-    struct stat written {};
-    if (::stat(output.c_str(), &written) != 0 || written.st_size != expectedBytes) {
-        removeIfExists(output);
+    struct stat st {};
+    if (::stat(written.c_str(), &st) != 0 || st.st_size != expectedBytes) {
         result.fail(zvq::kFitsWriteImage);
+        return result;
     }
+    if (!out.commitWritten()) result.fail(zvq::kFitsCloseOutput);
     return result;
 }
 

@@ -4,6 +4,7 @@
 #include <new>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "ErrorMessageTable.h"
 #include "PgmEncoding.h"
 #include "ZvqImageReader.h"
@@ -47,21 +48,18 @@ ConversionResult convertZvqToPgm(const std::string& input, const std::string& ou
     }
     const PgmLayout layout = choosePgmLayout(image);
 
-    std::FILE* out = createFreshOutput(output);
-    if (!out) {
+    // An incomplete PGM never appears under the user's name: it is written under a
+    // temporary name and renamed over the output only when complete.
+    quorvix::AtomicFile out;
+    if (!out.open(output)) {
         result.fail(zvq::kPgmOpenOutput);
         return result;
     }
-    const int row = writePgm(out, image, layout);
-    const bool closed = std::fclose(out) == 0;
-    if (row != 0) {
-        if (!closed) result.closeFailures.push_back(zvq::kPgmCloseOutput);
+    if (const int row = writePgm(out.get(), image, layout)) {
         result.fail(row);
-    } else if (!closed) {
-        result.fail(zvq::kPgmCloseOutput);
+        return result;
     }
-    // An incomplete PGM is not left behind under the user's name.
-    if (result.code != 0) removeIfExists(output);
+    if (!out.commit()) result.fail(zvq::kPgmCloseOutput);
     return result;
 }
 

@@ -111,6 +111,18 @@ TEST_F(AtomicFileTest, UnusableDestinationsFailCleanly) {
     EXPECT_EQ(names(), std::vector<std::string>{"folder"});
 }
 
+TEST_F(AtomicFileTest, DevicesAndPipesAreWrittenDirectly) {
+    EXPECT_TRUE(writeFileAtomically("/dev/null", std::string("discarded")));
+    struct stat st {};
+    ASSERT_EQ(::stat("/dev/null", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+    // A pipe nobody reads is refused at once instead of blocking the writer.
+    ASSERT_EQ(::mkfifo(in("pipe").c_str(), 0600), 0);
+    AtomicFile file;
+    EXPECT_FALSE(file.open(in("pipe")));
+    EXPECT_EQ(names(), std::vector<std::string>{"pipe"});
+}
+
 TEST_F(AtomicFileTest, AFullFileSystemKeepsThePreviousFile) {
     testing::SmallFileSystem small(64 * 1024);
     if (!small.mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
