@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "FileHandle.h"
+#include "AtomicFile.h"
 
 namespace quorvix {
 namespace {
@@ -46,14 +46,7 @@ std::string summaryLine(const SummaryRow& r) {
 bool writeSummaryFile(const std::string& path, const std::vector<SummaryRow>& rows) {
     std::string content = summaryHeaderLine();
     for (const SummaryRow& row : rows) content += summaryLine(row);
-    FileHandle file(path, "wb");
-    if (!file) return false;
-    const bool written = std::fwrite(content.data(), 1, content.size(), file.get()) == content.size();
-    if (!file.close() || !written) {
-        removeQuietly(path);
-        return false;
-    }
-    return true;
+    return writeFileAtomically(path, content);
 }
 
 }  // namespace quorvix

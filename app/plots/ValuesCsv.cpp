@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "FileHandle.h"
+#include "AtomicFile.h"
 #include "Messages.h"
 #include "NumberFormat.h"
 #include "Wavelengths.h"
@@ -85,15 +85,14 @@ std::string valuesCsvText(const Session& session, ValuesPlot plot) {
 SaveValuesResult saveValues(Session& session, ValuesPlot plot, const std::string& chosenPath) {
     if (!hasCsvExtension(chosenPath)) return SaveValuesResult::Ignored;
     const std::string content = valuesCsvText(session, plot);
-    FileHandle file(chosenPath, "wb");
-    if (!file) {
+    // Written beside the final name and renamed over it when complete: a failed write
+    // keeps the previous file, and a link planted at the name is replaced.
+    AtomicFile file;
+    if (!file.open(chosenPath)) {
         session.showError(plots_messages::kCsvInvalidFileHandle);
         return SaveValuesResult::Failed;
     }
-    const bool written = std::fwrite(content.data(), 1, content.size(), file.get()) == content.size();
-    const bool closed = file.close();
-    if (!written || !closed) {
-        removeQuietly(chosenPath);
+    if (!file.write(content.data(), content.size()) || !file.commit()) {
         session.showError(plots_messages::kCsvWriteFailed);
         return SaveValuesResult::Failed;
     }

@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "AtomicFile.h"
+
 namespace quorvix {
 namespace {
 
@@ -33,11 +35,9 @@ bool writeSettingsFile(const std::string& path, const std::vector<std::string>& 
         if (!settingsFieldReadsBack(text)) return false;
         content += settingsRecord(text);
     }
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    if (!out.is_open()) return false;
-    out.write(content.data(), static_cast<std::streamsize>(content.size()));
-    out.close();
-    return !out.fail();
+    // Whole or not at all: a reader (another run starting at the same moment) never
+    // sees half a file, and a failed write keeps the previous file.
+    return writeFileAtomically(path, content);
 }
 
 SettingsReader::SettingsReader(std::string content, bool truncated)

@@ -1,6 +1,7 @@
 #include "ImageView.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 
+#include "AtomicFile.h"
 #include "PictureBoxes.h"
 #include "PrintLayout.h"
 #include "ProgramInfo.h"
@@ -201,7 +203,12 @@ void savePictureAs(Session& session, UiServices& services, QWidget* parent, cons
     if (!accepted(path)) return;
     // A 24-bit BMP under the chosen name; the engine converts it when the name asks for
     // FITS or PGM, and reports a name without an extension.
-    if (!picture.convertToFormat(QImage::Format_RGB888).save(*chosen, "BMP")) {
+    // Encoded in memory and written whole or not at all: a failed save keeps the
+    // previous file, and a link planted at the name is replaced, not written through.
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP") ||
+        !writeFileAtomically(path, bmp.constData(), static_cast<std::size_t>(bmp.size()))) {
         session.showError(msg::kWriteOutputFile);
         return;
     }
