@@ -67,6 +67,11 @@ inline bool writeFileAtomically(const std::string& path, const std::string& text
 // links or relative parts lead to it.
 bool sameExistingFile(const std::string& a, const std::string& b);
 
+// Opens an existing regular file for reading ("rb"); nothing for anything else. A FIFO
+// or a device is refused without blocking on it (opening a FIFO for reading waits for
+// a writer, forever when there is none).
+std::FILE* openRegularFileForReading(const std::string& path);
+
 // True when path exists and is a regular file (links followed). Other kinds (a FIFO,
 // a device, a folder) would block or mislead a reader.
 bool isRegularFile(const std::string& path);

@@ -1,5 +1,7 @@
 #include "OutputNames.h"
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <system_error>
 
@@ -37,8 +39,21 @@ std::string comparablePath(const std::string& path) {
     return absolute.lexically_normal().string();
 }
 
+namespace {
+
+std::optional<std::pair<std::uint64_t, std::uint64_t>> fileIdentity(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+    return std::pair{static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino)};
+}
+
+}  // namespace
+
 OutputRegistry::OutputRegistry(const std::vector<std::string>& inputImages) {
-    for (const std::string& image : inputImages) inputs_.insert(comparablePath(image));
+    for (const std::string& image : inputImages) {
+        inputs_.insert(comparablePath(image));
+        if (auto id = fileIdentity(image)) inputFiles_.insert(*id);
+    }
 }
 
 std::optional<std::string> OutputRegistry::claim(const std::string& stem, const std::string& image) {
@@ -47,6 +62,10 @@ std::optional<std::string> OutputRegistry::claim(const std::string& stem, const 
     return it->second;
 }
 
-bool OutputRegistry::isInput(const std::string& path) const { return inputs_.contains(comparablePath(path)); }
+bool OutputRegistry::isInput(const std::string& path) const {
+    if (inputs_.contains(comparablePath(path))) return true;
+    const auto id = fileIdentity(path);
+    return id && inputFiles_.contains(*id);
+}
 
 }  // namespace quorvix

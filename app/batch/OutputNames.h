@@ -2,6 +2,7 @@
 // Where quorvix-batch writes: the windows' default names (BASE-XAxisProjection.csv, ...)
 // in the output folder, the summary file, and the guard that keeps one image's files from
 // replacing another's or an input image.
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -43,12 +44,14 @@ public:
     // already holds it, returns that image and nothing is claimed.
     std::optional<std::string> claim(const std::string& stem, const std::string& image);
 
-    // Whether path names one of the input images.
+    // Whether path names one of the input images: the same file (device and inode,
+    // whatever links lead to it), or the same path text for an input not there.
     bool isInput(const std::string& path) const;
 
 private:
     std::map<std::string, std::string> stems_;
     std::set<std::string> inputs_;
+    std::set<std::pair<std::uint64_t, std::uint64_t>> inputFiles_;
 };
 
 }  // namespace quorvix

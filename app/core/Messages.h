@@ -8,6 +8,7 @@ namespace quorvix::msg {
 
 // Opening an image.
 inline constexpr std::string_view kInputNotBmp = "Error - input file does not have the extension .bmp";
+inline constexpr std::string_view kInputNotRegularFile = "Error - input file is not a regular file";
 inline constexpr std::string_view kCannotSetVariable = "Error - cannot Set Environment Variable";
 inline constexpr std::string_view kOpenTempZvq = "Error - when opening temporary ZVQ file";
 inline constexpr std::string_view kReadTempZvq = "Error - when reading image from temporary ZVQ input fil";

@@ -116,6 +116,13 @@ bool openImageSteps(Session& session, const std::string& path) {
         session.showError(msg::kInputNotBmp);
         return false;
     }
+    // A FIFO, device or folder would block the converter or mislead it; a missing file
+    // is left to the converter, which reports it.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        session.showError(msg::kInputNotRegularFile);
+        return false;
+    }
     const std::string zvqPath = tempZvqPath(session);
     if (zvqPath.empty()) return false;
     if (!setEnvironmentVariable("WNX_INFN", path) || !setEnvironmentVariable("WNX_ZVQOUTFN", zvqPath) ||

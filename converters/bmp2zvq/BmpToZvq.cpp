@@ -88,7 +88,8 @@ int writeZvqFromBmp(std::FILE* in, std::FILE* out, const BmpLayout& layout) {
 
 ConversionResult convertBmpFileToZvq(const std::string& input, const std::string& output) {
     ConversionResult result;
-    FileHandle in(std::fopen(input.c_str(), "rb"));
+    // Only a regular file: a FIFO or device would block the run or never end.
+    FileHandle in(quorvix::openRegularFileForReading(input));
     if (!in) {
         result.fail(zvq::kBmpOpenInput);
         return result;

@@ -8,6 +8,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "AtomicFile.h"
 #include "ErrorMessageTable.h"
 
 namespace conv {
@@ -86,7 +87,8 @@ int checkZvqHeader(const zvq::HeaderParse& parse) {
 
 ConversionResult readZvqFile(const std::string& path, int noMemoryRow, ZvqImage& image) {
     ConversionResult result;
-    std::FILE* file = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    // Only a regular file: a FIFO or device would block the run or never end.
+    std::FILE* file = path.empty() ? nullptr : quorvix::openRegularFileForReading(path);
     if (!file) {
         result.fail(zvq::kZvqOpenInput);
         return result;

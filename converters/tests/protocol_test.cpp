@@ -2,6 +2,7 @@
 // argument count, names from WNX_* variables, the error file and the exit code.
 // Every converter of the system is run as a black box in a private folder.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -210,6 +211,22 @@ TEST(ConverterProtocol, CoincidingNamesLoseNoFile) {
         EXPECT_FALSE(fs::is_symlink(dir.file("link")));
         EXPECT_EQ(readBytes(dir.file("link")), readBytes(dir.file("out1")));
         EXPECT_EQ(readText(dir.file("target")), "someone else's file");
+    }
+}
+
+// An input that is no regular file is refused at once as an input that cannot be
+// opened: a FIFO nobody writes would otherwise block the run forever.
+TEST(ConverterProtocol, AnInputThatIsNoRegularFileIsRefusedWithoutWaiting) {
+    for (const Converter& c : converters()) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);
+        fs::create_directory(dir.file("folder"));
+        for (const std::string& input : {dir.file("pipe"), dir.file("folder"), std::string("/dev/zero")}) {
+            RunResult run = runProgram(c.name, c.args(input, dir.file("out"), nullptr));
+            EXPECT_EQ(run.exitCode, c.missingInputCode) << input;
+        }
+        EXPECT_FALSE(fs::exists(dir.file("out")));
     }
 }
 

@@ -76,7 +76,8 @@ int writeBmpFromZvq(std::FILE* in, std::FILE* out, const ZvqLayout& layout) {
 
 ConversionResult convertZvqFileToBmp(const std::string& input, const std::string& output) {
     ConversionResult result;
-    FileHandle in(std::fopen(input.c_str(), "rb"));
+    // Only a regular file: a FIFO or device would block the run or never end.
+    FileHandle in(quorvix::openRegularFileForReading(input));
     if (!in) {
         result.fail(zvq::kZvqOpenInput);
         return result;

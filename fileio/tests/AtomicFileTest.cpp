@@ -147,6 +147,12 @@ TEST_F(AtomicFileTest, FilesAreComparedByIdentityAndKind) {
     EXPECT_FALSE(sameExistingFile(in("real/x.bmp"), in("real/y.bmp")));
 
     ASSERT_EQ(::mkfifo(in("pipe").c_str(), 0600), 0);
+    std::FILE* regular = openRegularFileForReading(in("linked/x.bmp"));
+    ASSERT_NE(regular, nullptr);
+    EXPECT_EQ(std::fgetc(regular), 'x');
+    std::fclose(regular);
+    for (const std::string& other : {in("pipe"), in("real"), std::string("/dev/zero"), in("none")})
+        EXPECT_EQ(openRegularFileForReading(other), nullptr) << other;
     EXPECT_TRUE(isRegularFile(in("linked/x.bmp")));
     EXPECT_FALSE(isRegularFile(in("pipe")));
     EXPECT_FALSE(isRegularFile(in("real")));

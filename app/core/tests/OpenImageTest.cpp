@@ -1,5 +1,6 @@
 // Opening BMP images through the real bmp2zvq converter.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
@@ -85,6 +86,24 @@ TEST_F(OpenImageTest, WrongExtensionRunsNoConverter) {
         EXPECT_FALSE(openImage(*session, image(name)));
         EXPECT_EQ(messages(), std::vector<std::string>{std::string(msg::kInputNotBmp)});
         // The variables are set only right before the converter runs.
+        EXPECT_STREQ(std::getenv("WNX_INFN"), "untouched");
+        expectPreviousIntact();
+    }
+}
+
+// Anything but a regular file is refused before the converter runs: a FIFO nobody
+// writes would otherwise hold the open forever.
+TEST_F(OpenImageTest, AnInputThatIsNoRegularFileRunsNoConverter) {
+    openPrevious();
+    fs::create_directories(images / "folder.bmp");
+    ASSERT_EQ(::mkfifo(image("pipe.bmp").c_str(), 0600), 0);
+    fs::create_symlink("/dev/zero", images / "device.bmp");
+    for (const char* name : {"pipe.bmp", "folder.bmp", "device.bmp"}) {
+        SCOPED_TRACE(name);
+        ::setenv("WNX_INFN", "untouched", 1);
+        sink.messages.clear();
+        EXPECT_FALSE(openImage(*session, image(name)));
+        EXPECT_EQ(messages(), std::vector<std::string>{std::string(msg::kInputNotRegularFile)});
         EXPECT_STREQ(std::getenv("WNX_INFN"), "untouched");
         expectPreviousIntact();
     }
