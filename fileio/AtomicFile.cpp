@@ -1,5 +1,6 @@
 #include "AtomicFile.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <chrono>
 #include <random>
+#include <string_view>
 #include <utility>
 
 namespace quorvix {
@@ -23,6 +25,16 @@ std::string nameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+constexpr std::string_view kTemporarySuffix = ".part";
+
+// The start of the temporary names that process pid gives files for finalPath (the
+// final name is cut so that the whole name stays within the usual 255 bytes).
+std::string temporaryPrefix(const std::string& finalPath, long pid) {
+    std::string name = nameOf(finalPath);
+    if (name.size() > 200) name.resize(200);
+    return "." + name + "." + std::to_string(pid) + ".";
+}
+
 // A hidden name beside the final one, unlikely to be taken: the final name, the
 // process and a random number.
 std::string candidateName(const std::string& finalPath, std::mt19937_64& random) {
@@ -30,10 +42,7 @@ std::string candidateName(const std::string& finalPath, std::mt19937_64& random)
     std::string suffix;
     std::uint64_t r = random();
     for (int i = 0; i < 10; ++i, r /= 36) suffix += kDigits[r % 36];
-    std::string name = nameOf(finalPath);
-    // Keep the temporary name within the usual 255-byte limit of a name.
-    if (name.size() > 200) name.resize(200);
-    return folderOf(finalPath) + "." + name + "." + std::to_string(::getpid()) + "." + suffix + ".part";
+    return folderOf(finalPath) + temporaryPrefix(finalPath, ::getpid()) + suffix + std::string(kTemporarySuffix);
 }
 
 }  // namespace
@@ -161,6 +170,19 @@ void AtomicFile::abandon() {
     if (!temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
     temporaryPath_.clear();
     errno = saved;
+}
+
+void removeTemporaryFilesOf(const std::string& finalPath, long pid) {
+    const std::string folder = folderOf(finalPath);
+    const std::string prefix = temporaryPrefix(finalPath, pid);
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (dir == nullptr) return;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name(entry->d_name);
+        if (name.starts_with(prefix) && name.ends_with(kTemporarySuffix))
+            ::unlink((folder + std::string(name)).c_str());
+    }
+    ::closedir(dir);
 }
 
 bool writeFileAtomically(const std::string& path, const void* data, std::size_t size) {

@@ -57,6 +57,10 @@ private:
     std::string temporaryPath_;
 };
 
+// Removes the temporary files that process pid left for finalPath (a writer that was
+// killed before it could commit or abandon them).
+void removeTemporaryFilesOf(const std::string& finalPath, long pid);
+
 // Writes text (or any bytes) to path whole or not at all.
 bool writeFileAtomically(const std::string& path, const void* data, std::size_t size);
 inline bool writeFileAtomically(const std::string& path, const std::string& text) {

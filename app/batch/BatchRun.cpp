@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -80,14 +81,23 @@ bool prepareRun(Session& s, const BatchOptions& options, RunTempFolder& runTemp)
 
 const char* batchVersionText() { return QUORVIX_BATCH_VERSION; }
 
-int runBatch(const BatchOptions& options) {
+int runBatch(const BatchOptions& options, const volatile std::sig_atomic_t* stopSignal) {
     const std::string programName(bm::kProgramName);
     StderrErrorSink sink(programName);
     auto session = std::make_unique<Session>(sink);
     Session& s = *session;
+    s.stopRequested = stopSignal;
 
     RunTempFolder runTemp;
     if (!prepareRun(s, options, runTemp)) return 1;
+
+    // The summary describes the run that wrote it: an earlier run's summary goes now,
+    // so that an interrupted run leaves none beside files it has partly rewritten.
+    const std::string summary = summaryPath(options);
+    if (::unlink(summary.c_str()) != 0 && errno != ENOENT) {
+        s.showError(bm::cannotWriteSummary(summary));
+        return 1;
+    }
 
     OutputRegistry outputs(options.images);
     std::vector<SummaryRow> rows;
@@ -99,18 +109,24 @@ int runBatch(const BatchOptions& options) {
         if (progress) std::fprintf(stderr, "%s\n", bm::progressLine(i + 1, count, image).c_str());
         sink.setPrefix(image);
         const std::size_t messagesBefore = sink.count();
+        outputs.startImage();
         std::optional<SummaryRow> row;
         try {
             row = analyseImage(s, options, image, outputs);
         } catch (const std::bad_alloc&) {
             s.showError(bm::kOutOfMemory);
         }
+        if (s.stopping()) {
+            // The image in progress keeps none of its files: a set of them from two
+            // different runs would look like one result.
+            for (const std::string& written : outputs.writtenForImage()) ::unlink(written.c_str());
+            return 128 + static_cast<int>(*stopSignal);
+        }
         if (row) rows.push_back(std::move(*row));
         if (!row || sink.count() != messagesBefore) anyFailed = true;
     }
 
     sink.setPrefix(programName);
-    const std::string summary = summaryPath(options);
     if (!writeSummaryFile(summary, rows)) {
         s.showError(bm::cannotWriteSummary(summary));
         anyFailed = true;

@@ -1,5 +1,7 @@
 #pragma once
 // A whole batch: the folders, every image in turn with its progress line, the summary.
+#include <csignal>
+
 #include "BatchOptions.h"
 
 namespace quorvix {
@@ -10,7 +12,12 @@ namespace quorvix {
 // problems of the run as a whole). The progress line "quorvix-batch: image k of n: NAME"
 // is written before each image when there is more than one, quiet is off and standard
 // error is a terminal.
-int runBatch(const BatchOptions& options);
+//
+// stopSignal, when given, is watched: a nonzero value (the number of a signal that
+// asks the run to stop) stops the running converter, removes the files written for the
+// image in progress and the run's temporary folder, writes no summary, and returns
+// 128 + the signal number.
+int runBatch(const BatchOptions& options, const volatile std::sig_atomic_t* stopSignal = nullptr);
 
 // The program's version, major.minor.revision.
 const char* batchVersionText();

@@ -51,8 +51,9 @@ bool chooseUnits(Session& s, UnitsChoice units) {
     return true;
 }
 
-void writeValues(Session& s, ValuesPlot plot, const std::string& folder) {
-    saveValues(s, plot, valuesCsvPath(s, plot, folder));
+void writeValues(Session& s, ValuesPlot plot, const std::string& folder, OutputRegistry& outputs) {
+    const std::string path = valuesCsvPath(s, plot, folder);
+    if (saveValues(s, plot, path) == SaveValuesResult::Written) outputs.noteWritten(path);
 }
 
 std::string centroidWavelengthText(Session& s) {
@@ -122,11 +123,11 @@ std::optional<SummaryRow> analyseImage(Session& s, const BatchOptions& options, 
     // The loads of the spectrum, profile, histogram and centroid windows, in the
     // centroid window's order: the Area is the Y projection's count.
     computeXProjection(s);
-    writeValues(s, ValuesPlot::Spectrum, folder);
+    writeValues(s, ValuesPlot::Spectrum, folder, outputs);
     computeYProjection(s);
-    writeValues(s, ValuesPlot::Profile, folder);
+    writeValues(s, ValuesPlot::Profile, folder, outputs);
     buildRoiHistogram(s);
-    writeValues(s, ValuesPlot::Histogram, folder);
+    writeValues(s, ValuesPlot::Histogram, folder, outputs);
     computeCentroidX(s);
     computeCentroidY(s);
     SummaryRow row = summaryRowFor(s, path);
@@ -136,8 +137,12 @@ std::optional<SummaryRow> analyseImage(Session& s, const BatchOptions& options, 
         const std::string roiPath = roiImagePath(s.names, folder, options.roiExtension);
         if (outputs.isInput(roiPath))
             s.showError(bm::roiSaveWouldReplaceInput(roiPath));
-        else
+        else {
+            // Noted before the converter runs: a converter stopped by a signal may
+            // already have put the file in place.
+            outputs.noteWritten(roiPath);
             saveRoiImage(s, roiPath);
+        }
     }
     return row;
 }

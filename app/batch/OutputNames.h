@@ -44,6 +44,12 @@ public:
     // already holds it, returns that image and nothing is claimed.
     std::optional<std::string> claim(const std::string& stem, const std::string& image);
 
+    // The files written (or being written) for the image being processed, so that an
+    // interrupted run can take back that image's incomplete set.
+    void startImage() { written_.clear(); }
+    void noteWritten(const std::string& path) { written_.push_back(path); }
+    const std::vector<std::string>& writtenForImage() const { return written_; }
+
     // Whether path names one of the input images: the same file (device and inode,
     // whatever links lead to it), or the same path text for an input not there.
     bool isInput(const std::string& path) const;
@@ -52,6 +58,7 @@ private:
     std::map<std::string, std::string> stems_;
     std::set<std::string> inputs_;
     std::set<std::pair<std::uint64_t, std::uint64_t>> inputFiles_;
+    std::vector<std::string> written_;
 };
 
 }  // namespace quorvix

@@ -1,4 +1,5 @@
 // quorvix-batch: the open pipeline and the analyses for many images, without a window.
+#include <csignal>
 #include <cstdio>
 #include <exception>
 #include <string>
@@ -8,6 +9,34 @@
 #include "BatchOptions.h"
 #include "BatchRun.h"
 
+namespace {
+
+// The signal that asked the run to stop, 0 while none did. The one piece of state a
+// signal handler can share with the program.
+volatile std::sig_atomic_t stopSignal = 0;
+
+void requestStop(int signal) { stopSignal = signal; }
+
+// Interrupt, terminate and hang-up stop the run in an orderly way. The handler is
+// installed without SA_RESTART, so that waiting for a converter is interrupted.
+void stopOnSignals() {
+    struct sigaction action {};
+    action.sa_handler = requestStop;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = 0;
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
+}
+
+// Standard output that could not take the text (a closed pipe, a full disk) is an
+// error like any other.
+int finishStandardOutput(const std::string& programName) {
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+    std::fprintf(stderr, "%s: Error - cannot write to standard output\n", programName.c_str());
+    return 1;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     namespace bm = quorvix::batch_messages;
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
@@ -15,10 +44,10 @@ int main(int argc, char** argv) {
     switch (command.kind) {
         case quorvix::CommandKind::Help:
             std::fputs(std::string(bm::kHelpText).c_str(), stdout);
-            return 0;
+            return finishStandardOutput(std::string(bm::kProgramName));
         case quorvix::CommandKind::Version:
             std::printf("%s %s\n", std::string(bm::kProgramName).c_str(), quorvix::batchVersionText());
-            return 0;
+            return finishStandardOutput(std::string(bm::kProgramName));
         case quorvix::CommandKind::UsageError:
             std::fprintf(stderr, "%s: %s\n%s\n", std::string(bm::kProgramName).c_str(), command.problem.c_str(),
                          std::string(bm::kUsageLine).c_str());
@@ -27,7 +56,8 @@ int main(int argc, char** argv) {
             break;
     }
     try {
-        return quorvix::runBatch(command.options);
+        stopOnSignals();
+        return quorvix::runBatch(command.options, &stopSignal);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s: Error - %s\n", std::string(bm::kProgramName).c_str(), e.what());
         return 1;

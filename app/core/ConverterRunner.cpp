@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "ErrorMessageTable.h"
 #include "Messages.h"
 
@@ -64,7 +66,18 @@ std::optional<std::string> findConverter(std::string_view name) {
     return std::nullopt;
 }
 
+namespace {
+
+// The output the protocol's variables name for the converter.
+std::string outputOf(std::string_view name) {
+    const char* value = std::getenv(name == kBmpToZvq ? "WNX_ZVQOUTFN" : "WNX_OUTFN");
+    return value != nullptr ? std::string(value) : std::string();
+}
+
+}  // namespace
+
 int runConverter(Session& session, std::string_view name) {
+    if (session.stopping()) return kConverterInterrupted;
     auto path = findConverter(name);
     if (!path) {
         session.showError(msg::converterCannotRun(name));
@@ -79,10 +92,22 @@ int runConverter(Session& session, std::string_view name) {
     }
     int status = 0;
     pid_t waited;
-    do {
+    bool stopped = false;
+    while (true) {
         waited = ::waitpid(pid, &status, 0);
-    } while (waited == -1 && errno == EINTR);
+        if (waited != -1 || errno != EINTR) break;
+        // A signal that asks the session to stop ends the converter too.
+        if (session.stopping() && !stopped) {
+            ::kill(pid, SIGTERM);
+            stopped = true;
+        }
+    }
+    // A converter that finished before it was asked to stop keeps its result.
     if (waited != pid || !WIFEXITED(status)) {
+        // A converter that did not finish may have left its unfinished output under a
+        // temporary name beside the real one.
+        if (const std::string output = outputOf(name); !output.empty()) removeTemporaryFilesOf(output, pid);
+        if (stopped || session.stopping()) return kConverterInterrupted;
         session.showError(msg::converterAbnormalEnd(name));
         return kConverterRunFailed;
     }

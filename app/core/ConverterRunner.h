@@ -18,6 +18,10 @@ inline constexpr std::string_view kZvqToPgm = "zvq2pgm";
 // signal or exited with a code outside 0...50; its own message has then been shown.
 inline constexpr int kConverterRunFailed = -1;
 
+// Returned by runConverter when the session was asked to stop: the converter was not
+// started, or was stopped and its unfinished output removed. No message is shown.
+inline constexpr int kConverterInterrupted = -2;
+
 // The full path of a converter: the running program's own folder first, then PATH.
 std::optional<std::string> findConverter(std::string_view name);
 

@@ -1,6 +1,7 @@
 #pragma once
 // The program-wide state: one owning object created by main (or a test) and passed
 // by reference to every routine and window.
+#include <csignal>
 #include <functional>
 #include <string>
 
@@ -35,6 +36,10 @@ struct Session {
 
     ErrorSink* errors;
     SessionHooks hooks;
+    // Set (by a program that stops on a signal) when the work is to stop: a running
+    // converter is then stopped and its unfinished output removed.
+    const volatile std::sig_atomic_t* stopRequested = nullptr;
+    bool stopping() const { return stopRequested != nullptr && *stopRequested != 0; }
 
     std::string tempFolder;     // home of Tmp.zvq and Pic.Bmp
     std::string appDataFolder;  // per-user settings folder

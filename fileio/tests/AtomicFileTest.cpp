@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -77,6 +79,28 @@ TEST_F(AtomicFileTest, ALinkAtTheFinalNameIsReplacedNotFollowed) {
     EXPECT_FALSE(fs::is_symlink(in("out.bmp")));
     EXPECT_EQ(read(in("out.bmp")), "BMdata");
     EXPECT_EQ(read(in("victim")), "precious");
+}
+
+TEST_F(AtomicFileTest, TemporariesOfAKilledWriterCanBeRemoved) {
+    std::ofstream(in("out.bmp")) << "kept";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        AtomicFile file;
+        if (file.open(in("out.bmp")) && file.write("half", 4) && std::fflush(file.get()) == 0) ::pause();
+        ::_exit(1);
+    }
+    ASSERT_GT(child, 0);
+    // Wait until the child's temporary file is there, then kill it mid-write.
+    for (int i = 0; i < 500 && names().size() < 2; ++i) ::usleep(2000);
+    ASSERT_EQ(names().size(), 2u);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    removeTemporaryFilesOf(in("other.bmp"), child);
+    removeTemporaryFilesOf(in("out.bmp"), child + 1);
+    EXPECT_EQ(names().size(), 2u);
+    removeTemporaryFilesOf(in("out.bmp"), child);
+    EXPECT_EQ(names(), std::vector<std::string>{"out.bmp"});
+    EXPECT_EQ(read(in("out.bmp")), "kept");
 }
 
 TEST_F(AtomicFileTest, PermissionsAreThoseOfANewFile) {

@@ -1,0 +1,219 @@
+// quorvix-batch against what a careful user and a shared machine throw at it: a full
+// disk, interrupts, runs side by side into one folder, links planted at its output
+// names, inputs that are no regular file or that an output would reach through a link.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "BatchProcess.h"
+#include "ConverterTestSupport.h"
+#include "SmallFileSystem.h"
+
+namespace quorvix::batchtest {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kValueSuffixes[] = {"-XAxisProjection.csv", "-YAxisProjection.csv", "-Histogram.csv"};
+
+class BatchRobustnessTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* program : {"quorvix-batch", "bmp2zvq", "zvq2bmp"})
+            if (!fs::exists(convtest::binaryPath(program))) GTEST_SKIP() << program << " not built";
+        tmp = dir.path() / "tmp";
+        fs::create_directories(tmp);
+    }
+
+    // A fresh settings folder unless one is given: runs side by side then race to
+    // write the same initial-values file.
+    std::vector<std::pair<std::string, std::string>> env(const std::string& appData = {}) const {
+        const std::string folder = appData.empty() ? path("appdata") : appData;
+        fs::create_directories(folder);
+        return {{"TMP", tmp.string()}, {"AppData", folder}};
+    }
+    ProcessResult run(const std::vector<std::string>& args) const { return runProgram("quorvix-batch", args, env()); }
+    std::string path(const std::string& relative) const { return (dir.path() / relative).string(); }
+
+    std::string writeImage(const std::string& relative, int width, int height, int seed) const {
+        const fs::path p = dir.path() / relative;
+        fs::create_directories(p.parent_path());
+        convtest::writeBytes(p.string(), convtest::makeBmp(width, height, 24, [&](int x, int y) {
+                                 const auto g = static_cast<std::uint8_t>((x * 7 + y * 13 + seed * 29 + x * y) % 256);
+                                 return convtest::Bgr{g, g, g};
+                             }));
+        return p.string();
+    }
+
+    // Every file below folder with its bytes.
+    static std::map<std::string, std::vector<std::uint8_t>> contents(const std::string& folder) {
+        std::map<std::string, std::vector<std::uint8_t>> files;
+        for (const auto& e : fs::directory_iterator(folder))
+            files[e.path().filename().string()] = convtest::readBytes(e.path().string());
+        return files;
+    }
+
+    // The run's private temporary folders still in TMP.
+    std::vector<std::string> leftTemporaryFolders() const {
+        std::vector<std::string> left;
+        for (const auto& e : fs::recursive_directory_iterator(tmp))
+            if (e.path().filename().string().starts_with("quorvix-batch-")) left.push_back(e.path());
+        return left;
+    }
+
+    convtest::TempDir dir;
+    fs::path tmp;
+};
+
+TEST_F(BatchRobustnessTest, AFailedReRunOnAFullDiskKeepsThePreviousResults) {
+    testing::SmallFileSystem small(512 * 1024);
+    if (!small.mounted()) GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    const std::string image = writeImage("in/frame.bmp", 60, 40, 1);
+    ASSERT_EQ(run({"--out", small.path(), image}).exitCode, 0);
+    const auto before = contents(small.path());
+    ASSERT_EQ(before.size(), 4u);  // three value files and the summary
+
+    // The re-run's files are larger than the ones they replace (a wider image of the
+    // same name), so not all of them fit in the space the old ones free.
+    const std::string wider = writeImage("in2/frame.bmp", 3000, 20, 2);
+    ASSERT_EQ(run({"--out", path("roomy"), wider}).exitCode, 0);
+    const auto rewritten = contents(path("roomy"));
+    small.fill();
+    const ProcessResult again = run({"--out", small.path(), wider});
+    EXPECT_EQ(again.exitCode, 1);
+    EXPECT_NE(again.err.find("Error"), std::string::npos);
+    // Every value file is whole: the first run's where the re-run could not write its
+    // own, the re-run's where it could; none is truncated or gone.
+    auto after = contents(small.path());
+    int kept = 0;
+    for (const char* suffix : kValueSuffixes) {
+        const std::string name = std::string("frame") + suffix;
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(after.contains(name));
+        EXPECT_TRUE(after[name] == before.at(name) || after[name] == rewritten.at(name));
+        if (after[name] == before.at(name)) ++kept;
+    }
+    EXPECT_GE(kept, 1);
+    for (const auto& [name, bytes] : after) EXPECT_FALSE(name.ends_with(".part")) << name;
+}
+
+TEST_F(BatchRobustnessTest, RunsSideBySideIntoOneFolderMatchARunAlone) {
+    std::vector<std::string> images;
+    for (int i = 0; i < 3; ++i) images.push_back(writeImage("in/frame" + std::to_string(i) + ".bmp", 50, 30, i));
+    for (bool saveRoi : {false, true}) {
+        SCOPED_TRACE(saveRoi ? "with --save-roi bmp" : "values only");
+        const std::string tag = saveRoi ? "roi" : "plain";
+        std::vector<std::string> args = images;
+        if (saveRoi) args.insert(args.begin(), {"--save-roi", "bmp"});
+        std::vector<std::string> alone = args;
+        alone.insert(alone.begin(), {"--out", path("alone-" + tag)});
+        ASSERT_EQ(runProgram("quorvix-batch", alone, env(path("appdata-alone"))).exitCode, 0);
+        const auto expected = contents(path("alone-" + tag));
+
+        for (int runs : {2, 8}) {
+            SCOPED_TRACE(std::to_string(runs) + " runs");
+            const std::string out = path("shared-" + tag + std::to_string(runs));
+            const std::string appData = path("appdata-" + tag + std::to_string(runs));  // fresh for all of them
+            std::vector<std::string> shared = args;
+            shared.insert(shared.begin(), {"--out", out});
+            std::vector<int> pids;
+            for (int i = 0; i < runs; ++i) pids.push_back(startProgram("quorvix-batch", shared, env(appData)));
+            for (int pid : pids) EXPECT_EQ(waitForProgram(pid), 0);
+            EXPECT_EQ(contents(out), expected);
+        }
+    }
+    EXPECT_TRUE(leftTemporaryFolders().empty());
+}
+
+TEST_F(BatchRobustnessTest, AnInterruptedRunLeavesNoHalfResults) {
+    std::vector<std::string> images;
+    for (int i = 0; i < 16; ++i)
+        images.push_back(writeImage("in/frame" + std::to_string(i) + ".bmp", 900, 700, i));
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(strsignal(signal));
+        const std::string out = path("out" + std::to_string(signal));
+        fs::create_directories(out);
+        convtest::writeText(out + "/quorvix-summary.csv", "an earlier run's summary\r\n");
+        std::vector<std::string> args = images;
+        args.insert(args.begin(), {"--save-roi", "bmp", "--out", out});
+        const int pid = startProgram("quorvix-batch", args, env());
+        ASSERT_GT(pid, 0);
+        // Interrupted once the first image is done and the second in work.
+        for (int i = 0; i < 2000 && !fs::exists(out + "/frame1-XAxisProjection.csv"); ++i) ::usleep(2000);
+        ::kill(pid, signal);
+        EXPECT_EQ(waitForProgram(pid), 128 + signal);
+
+        EXPECT_TRUE(leftTemporaryFolders().empty());
+        EXPECT_FALSE(fs::exists(out + "/quorvix-summary.csv"));
+        std::size_t complete = 0;
+        for (int i = 0; i < 16; ++i) {
+            const std::string stem = out + "/frame" + std::to_string(i);
+            int present = fs::exists(stem + "-RoI.bmp") ? 1 : 0;
+            for (const char* suffix : kValueSuffixes) present += fs::exists(stem + suffix) ? 1 : 0;
+            EXPECT_TRUE(present == 0 || present == 4) << stem << " has " << present << " of its 4 files";
+            if (present == 4) ++complete;
+        }
+        EXPECT_GE(complete, 1u);
+        EXPECT_LT(complete, 16u) << "the run ended before the signal came";
+        for (const auto& e : fs::directory_iterator(out))
+            EXPECT_FALSE(e.path().filename().string().ends_with(".part")) << e.path();
+    }
+}
+
+TEST_F(BatchRobustnessTest, LinksAtTheOutputNamesAreReplacedNotFollowed) {
+    const std::string image = writeImage("in/frame.bmp", 50, 30, 3);
+    const std::string out = path("out");
+    fs::create_directories(out);
+    std::vector<std::string> names = {"quorvix-summary.csv", "frame-RoI.bmp"};
+    for (const char* suffix : kValueSuffixes) names.push_back(std::string("frame") + suffix);
+    for (const std::string& name : names) {
+        convtest::writeText(path("victim-" + name), "someone else's file");
+        fs::create_symlink(path("victim-" + name), out + "/" + name);
+    }
+    EXPECT_EQ(run({"--save-roi", "bmp", "--out", out, image}).exitCode, 0);
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(fs::is_symlink(out + "/" + name));
+        EXPECT_GT(fs::file_size(out + "/" + name), 0u);
+        EXPECT_EQ(convtest::readText(path("victim-" + name)), "someone else's file");
+    }
+}
+
+TEST_F(BatchRobustnessTest, InputsThatAreNoFileOrThatAnOutputWouldReachAreRefused) {
+    const std::string image = writeImage("in/frame.bmp", 50, 30, 4);
+    // A FIFO nobody writes: refused at once instead of waiting forever.
+    ASSERT_EQ(::mkfifo(path("in/pipe.bmp").c_str(), 0600), 0);
+    const ProcessResult pipe = run({image, path("in/pipe.bmp")});
+    EXPECT_EQ(pipe.exitCode, 1);
+    EXPECT_EQ(pipe.err, path("in/pipe.bmp") + ": Error - input file is not a regular file\n");
+
+    // The second input reached through a linked folder is the ROI image the first one
+    // would save: it is neither replaced nor analysed as something else.
+    fs::create_directory_symlink(path("in"), path("inlink"));
+    const std::string second = writeImage("in/frame-RoI.bmp", 20, 10, 5);
+    const auto before = convtest::readBytes(second);
+    const ProcessResult linked = run({"--save-roi", "bmp", image, path("inlink/frame-RoI.bmp")});
+    EXPECT_EQ(linked.exitCode, 1);
+    EXPECT_EQ(linked.err, image + ": Error - the ROI image " + path("in/frame-RoI.bmp") +
+                              " would replace an input image; not saved\n");
+    EXPECT_EQ(convtest::readBytes(second), before);
+}
+
+TEST_F(BatchRobustnessTest, StandardOutputThatCannotBeWrittenIsAnError) {
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        EXPECT_EQ(waitForProgram(startProgram("quorvix-batch", {option}, env(), "/dev/full")), 1);
+        EXPECT_EQ(waitForProgram(startProgram("quorvix-batch", {option}, env(), "/dev/null")), 0);
+    }
+}
+
+}  // namespace
+}  // namespace quorvix::batchtest
