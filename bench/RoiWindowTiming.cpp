@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 #include "BuildDisplay.h"
@@ -21,42 +20,13 @@
 #include "TestImages.h"
 #include "WindowCatalog.h"
 #include "WindowNames.h"
+#include "WindowTiming.h"
 
 using namespace quorvix;
 
-namespace {
-
-double processSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// Notes the end of the first paint of a widget.
-class PaintWatch : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            // Let the widget paint first, then note it.
-            watched->removeEventFilter(this);
-            QCoreApplication::sendEvent(watched, event);
-            painted = true;
-            return true;
-        }
-        return false;
-    }
-};
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-}  // namespace
+using timing::median;
+using timing::PaintWatch;
+using timing::processSeconds;
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
