@@ -13,11 +13,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "BuildDisplay.h"
-#include "GuiTestSupport.h"
-#include "OpenImage.h"
-#include "RoiChange.h"
-#include "TestImages.h"
 #include "WindowCatalog.h"
 #include "WindowNames.h"
 #include "WindowTiming.h"
@@ -42,17 +37,7 @@ int main(int argc, char** argv) {
 
     testing::TestApp app;
     Session& session = *app.session;
-    constexpr int kWidth = 6144;
-    constexpr int kHeight = 4096;
-    testing::loadIntImage(
-        session, kWidth, kHeight, [](int x, int y) { return (x * 7 + y * 13) % 4096 + (x / 64) * 100; }, 16);
-    // What Open does beside loading the pixels: the display buffer and bitmap header.
-    prepareDisplayBuffer(session);
-    presetDisplayHeader(session);
-    session.names = ImageNames{app.folders->path().toStdString() + "/", "big.bmp", ".bmp", "big"};
-    app.window->presentOpenedImage();
-    session.roi.roi1 = RoiRect{true, 1, 1, kWidth, kHeight};
-    applyRoiChange(session);
+    timing::showBigImage(app);
 
     std::vector<double> wall;
     std::vector<double> cpu;

@@ -12,9 +12,6 @@
 #include <cstdio>
 #include <vector>
 
-#include "GuiTestSupport.h"
-#include "RoiChange.h"
-#include "TestImages.h"
 #include "WindowNames.h"
 #include "WindowTiming.h"
 
@@ -59,14 +56,7 @@ int main(int argc, char** argv) {
 
     testing::TestApp app;
     Session& session = *app.session;
-    constexpr int kWidth = 6144;
-    constexpr int kHeight = 4096;
-    testing::loadIntImage(
-        session, kWidth, kHeight, [](int x, int y) { return (x * 7 + y * 13) % 4096 + (x / 64) * 100; }, 16);
-    session.names = ImageNames{app.folders->path().toStdString() + "/", "big.bmp", ".bmp", "big"};
-    app.window->presentOpenedImage();
-    session.roi.roi1 = RoiRect{true, 1, 1, kWidth, kHeight};
-    applyRoiChange(session);
+    timing::showBigImage(app);
 
     Times load, repaint;
     for (int run = 0; run < runs; ++run) {

@@ -1,6 +1,7 @@
 #pragma once
-// What the window-load timing programs share: processor time of the process, the end of
-// a widget's next paint, and the median of the runs.
+// What the window-load timing programs share: the big image shown as Open shows it,
+// processor time of the process, the end of a widget's next paint, and the median of
+// the runs.
 #include <QCoreApplication>
 #include <QEvent>
 #include <QObject>
@@ -9,7 +10,30 @@
 #include <ctime>
 #include <vector>
 
+#include "BuildDisplay.h"
+#include "GuiTestSupport.h"
+#include "OpenImage.h"
+#include "RoiChange.h"
+#include "TestImages.h"
+
 namespace quorvix::timing {
+
+// A 6144 x 4096 16-bit image in the test application's session, shown in the main
+// window, with RoI 1 over the whole image.
+inline void showBigImage(testing::TestApp& app) {
+    Session& session = *app.session;
+    constexpr int kWidth = 6144;
+    constexpr int kHeight = 4096;
+    testing::loadIntImage(
+        session, kWidth, kHeight, [](int x, int y) { return (x * 7 + y * 13) % 4096 + (x / 64) * 100; }, 16);
+    // What Open does beside loading the pixels: the display buffer and bitmap header.
+    prepareDisplayBuffer(session);
+    presetDisplayHeader(session);
+    session.names = ImageNames{app.folders->path().toStdString() + "/", "big.bmp", ".bmp", "big"};
+    app.window->presentOpenedImage();
+    session.roi.roi1 = RoiRect{true, 1, 1, kWidth, kHeight};
+    applyRoiChange(session);
+}
 
 inline double processSeconds() {
     timespec t{};

@@ -104,22 +104,16 @@ ProjectionLimitsDialog::ProjectionLimitsDialog(ProjectionAxis axis, Session& ses
     txtHiLimitValue_ = upper.text;
 
     // The option buttons act on the limits at once; only the user's clicks count.
-    connect(lower.manual, &QRadioButton::clicked, this, [this] {
-        limits().lowerManual = true;
-        txtLoLimitValue_->setEnabled(true);
-    });
-    connect(lower.automatic, &QRadioButton::clicked, this, [this] {
-        limits().lowerManual = false;
-        txtLoLimitValue_->setEnabled(false);
-    });
-    connect(upper.manual, &QRadioButton::clicked, this, [this] {
-        limits().upperManual = true;
-        txtHiLimitValue_->setEnabled(true);
-    });
-    connect(upper.automatic, &QRadioButton::clicked, this, [this] {
-        limits().upperManual = false;
-        txtHiLimitValue_->setEnabled(false);
-    });
+    const auto option = [this](QRadioButton* button, bool ProjectionLimits::*manualFlag, QLineEdit* box, bool manual) {
+        connect(button, &QRadioButton::clicked, this, [this, manualFlag, box, manual] {
+            limits().*manualFlag = manual;
+            box->setEnabled(manual);
+        });
+    };
+    option(lower.manual, &ProjectionLimits::lowerManual, txtLoLimitValue_, true);
+    option(lower.automatic, &ProjectionLimits::lowerManual, txtLoLimitValue_, false);
+    option(upper.manual, &ProjectionLimits::upperManual, txtHiLimitValue_, true);
+    option(upper.automatic, &ProjectionLimits::upperManual, txtHiLimitValue_, false);
 
     QHBoxLayout* buttons = setCloseCancelButtons(
         this, "cmdApply",
@@ -144,15 +138,7 @@ ProjectionLimitsDialog::ProjectionLimitsDialog(ProjectionAxis axis, Session& ses
     }
     buttons->addStretch();
 
-    auto* frames = new QHBoxLayout;
-    frames->addWidget(lower.frame);
-    frames->addWidget(upper.frame);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(frames);
-    layout->addLayout(buttons);
-    layout->addStrut(titleBarWidth(this));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    adjustSize();
+    layOutFramesAndButtons(this, lower.frame, upper.frame, buttons);
     centreOnScreen(this);
 }
 

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 
+#include "DialogControls.h"
 #include "ImageView.h"
 #include "PlotCanvas.h"
 #include "PlotPrint.h"
@@ -28,16 +29,8 @@ namespace {
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
-QMenu* addMenu(QMenu* parentMenu, QMenuBar* bar, const char* name, const char* caption) {
-    QMenu* m = parentMenu != nullptr ? parentMenu->addMenu(QString::fromUtf8(caption))
-                                     : bar->addMenu(QString::fromUtf8(caption));
-    m->setObjectName(QString::fromUtf8(name));
-    return m;
-}
-
 QAction* addItem(QMenu* menu, const char* name, const char* caption, bool checkable = false) {
-    QAction* a = menu->addAction(QString::fromUtf8(caption));
-    a->setObjectName(QString::fromUtf8(name));
+    QAction* a = addNamedItem(menu, name, caption);
     a->setCheckable(checkable);
     return a;
 }
@@ -53,8 +46,11 @@ constexpr double kValueTop = 750;        // value labels above the bottom edge
 constexpr double kCaptionTop = 690;      // caption labels above the bottom edge
 constexpr double kCaptionGap = 72;       // caption's right end to its value label
 constexpr double kCloseTop = 330;        // cmdClose above the bottom edge
-constexpr double kValueWidth = 1095;     // widest a value label is made
+constexpr double kValueWidth = 1095;     // value labels at least this wide
 constexpr double kValueRightMargin = 120;
+// The widest readings: a wavelength or column, and a value in the widest readout pattern.
+const QString kWidestPosition = QStringLiteral("0000.0");
+const QString kWidestValue = QStringLiteral("-0.0000E+000");
 
 ValuesPlot valuesPlot(ProjectionAxis axis) { return axis == ProjectionAxis::X ? ValuesPlot::Spectrum : ValuesPlot::Profile; }
 
@@ -108,8 +104,8 @@ void ProjectionWindow::buildControls() {
 }
 
 void ProjectionWindow::buildMenus() {
-    QMenu* file = addMenu(nullptr, menuBar(), "mnuFile", "&File");
-    QMenu* saveAs = addMenu(file, nullptr, "mnuFileSaveAs", "&Save As");
+    QMenu* file = addNamedMenu(nullptr, menuBar(), "mnuFile", "&File");
+    QMenu* saveAs = addNamedMenu(file, nullptr, "mnuFileSaveAs", "&Save As");
     connect(addItem(saveAs, "mnuFileSaveAsDisplay", "&Display..."), &QAction::triggered, this,
             &ProjectionWindow::saveAsDisplay);
     connect(addItem(saveAs, "mnuFileSaveAsValues", "&Values..."), &QAction::triggered, this,
@@ -119,16 +115,16 @@ void ProjectionWindow::buildMenus() {
     connect(printItem, &QAction::triggered, this, &ProjectionWindow::print);
     connect(addItem(file, "mnuFileExit", "E&xit"), &QAction::triggered, this, &QWidget::close);
 
-    QMenu* options = addMenu(nullptr, menuBar(), "mnuOptions", "&Options");
+    QMenu* options = addNamedMenu(nullptr, menuBar(), "mnuOptions", "&Options");
     if (axis_ == ProjectionAxis::X) {
-        xScaleMenu_ = addMenu(options, nullptr, "mnuOptionsXScale", "&X Scale");
+        xScaleMenu_ = addNamedMenu(options, nullptr, "mnuOptionsXScale", "&X Scale");
         xPixel_ = addItem(xScaleMenu_, "mnuOptionsXScalePixel", "&Pixel", true);
         xWavelength_ = addItem(xScaleMenu_, "mnuOptionsXScaleWavelength", "&Wavelength", true);
         xPixel_->setChecked(true);  // as designed; the load sets both when a calibration is present
         connect(xPixel_, &QAction::triggered, this, [this] { chooseWavelength(false); });
         connect(xWavelength_, &QAction::triggered, this, [this] { chooseWavelength(true); });
     }
-    QMenu* yScale = addMenu(options, nullptr, "mnuOptionsYScale", "&Y Scale");
+    QMenu* yScale = addNamedMenu(options, nullptr, "mnuOptionsYScale", "&Y Scale");
     yMean_ = addItem(yScale, "mnuOptionsYScaleMean", "&Mean", true);
     ySum_ = addItem(yScale, "mnuOptionsYScaleSum", "&Sum", true);
     yLimits_ = addItem(yScale, "mnuOptionsYScaleLimits", "&Limits", true);
@@ -208,23 +204,28 @@ void ProjectionWindow::layoutPlot() {
     lblZ_->setText(qs(spectrum ? spectrumValueCaption(limits) : profileValueCaption(limits)));
 
     // Value labels at their places; each caption ends 72 twips left of its value label,
-    // measured with the window's font.
+    // measured with the window's font. lblvalX lies between its caption and the Z
+    // caption: when the fonts leave it too little room for its widest reading there, it
+    // moves left (with its caption) by what is missing.
     const int lineHeight = fontMetrics().height();
+    const int valueHeight = lineHeight + 4;  // the sunken frame around the text
     const int valueTop = twipsToPixels(sh - kValueTop, tpp);
     const int captionTop = twipsToPixels(sh - kCaptionTop, tpp);
-    const int valueXLeft = twipsToPixels(sw / 2 + kValueXOffset, tpp);
-    const int valueZLeft = twipsToPixels(sw / 2 + kValueZOffset, tpp);
     const int gap = twipsToPixels(kCaptionGap, tpp);
-    const int xCaptionWidth = fontMetrics().horizontalAdvance(lblX_->text());
+    const int valueZLeft = twipsToPixels(sw / 2 + kValueZOffset, tpp);
     const int zCaptionWidth = fontMetrics().horizontalAdvance(lblZ_->text());
+    const int zCaptionLeft = valueZLeft - zCaptionWidth - gap;
+    const int valueXWidth = std::max(twipsToPixels(kValueWidth, tpp), fontMetrics().horizontalAdvance(kWidestPosition) + 8);
+    const int valueXLeft =
+        std::min(twipsToPixels(sw / 2 + kValueXOffset, tpp), zCaptionLeft - gap - valueXWidth);
+    const int xCaptionWidth = fontMetrics().horizontalAdvance(lblX_->text());
     lblX_->setGeometry(valueXLeft - xCaptionWidth - gap, captionTop, xCaptionWidth, lineHeight);
-    lblZ_->setGeometry(valueZLeft - zCaptionWidth - gap, captionTop, zCaptionWidth, lineHeight);
-    // lblvalX ends before the value caption to its right; lblvalZ before the right margin.
-    const int valueWidth = twipsToPixels(kValueWidth, tpp);
-    const int xRoom = lblZ_->x() - gap - valueXLeft;
+    lblZ_->setGeometry(zCaptionLeft, captionTop, zCaptionWidth, lineHeight);
+    lblvalX_->setGeometry(valueXLeft, valueTop, valueXWidth, valueHeight);
+    // lblvalZ as wide as its widest reading, short of the right margin.
+    const int valueZWidth = std::max(twipsToPixels(kValueWidth, tpp), fontMetrics().horizontalAdvance(kWidestValue) + 8);
     const int zRoom = central_->width() - twipsToPixels(kValueRightMargin, tpp) - valueZLeft;
-    lblvalX_->setGeometry(valueXLeft, valueTop, std::max(1, std::min(valueWidth, xRoom)), lineHeight + 4);
-    lblvalZ_->setGeometry(valueZLeft, valueTop, std::max(1, std::min(valueWidth, zRoom)), lineHeight + 4);
+    lblvalZ_->setGeometry(valueZLeft, valueTop, std::max(1, std::min(valueZWidth, zRoom)), valueHeight);
 
     const QString closeText = QString(cmdClose_->text()).remove(QLatin1Char('&'));
     const int closeWidth = std::max(twipsToPixels(1095, tpp), fontMetrics().horizontalAdvance(closeText) + 16);

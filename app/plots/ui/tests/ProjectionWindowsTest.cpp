@@ -85,6 +85,13 @@ void type(QWidget* w, const char* box, const QString& value) {
     edit->setText(value);
 }
 
+// Y Scale > Limits of the plot window; the limits dialog that opens.
+QWidget* openLimits(const TestApp& app, ProjectionWindow* w) {
+    item(w, "mnuOptionsYScaleLimits")->trigger();
+    return app.window->registry().window(w->axis() == ProjectionAxis::X ? windows::kSpectrumLimits
+                                                                          : windows::kProfileLimits);
+}
+
 PlotCanvas* canvas(const QWidget* w) { return w->findChild<PlotCanvas*>(QStringLiteral("picAxes")); }
 
 // Moves the mouse over picAxes to horizontal position xTwips of its drawing.
@@ -269,8 +276,7 @@ void ProjectionWindowsTest::readoutShowsTrueValueWhereCurveIsClamped() {
     showImage(app, 40, 10, [](int x, int) { return x; });
     ProjectionWindow* w = openPlot(app, ProjectionAxis::X);
     // A lower limit of 20 through the limits dialog.
-    item(w, "mnuOptionsYScaleLimits")->trigger();
-    QWidget* dlg = app.window->registry().window(windows::kSpectrumLimits);
+    QWidget* dlg = openLimits(app, w);
     QVERIFY(dlg != nullptr);
     click(dlg, "optLoLimitOn");
     type(dlg, "txtLoLimitValue", QStringLiteral("20"));
@@ -432,8 +438,7 @@ void ProjectionWindowsTest::limitsDialogMessages() {
     TestApp app;
     showImage(app, 40, 10, [](int x, int) { return x; });
     ProjectionWindow* w = openPlot(app, ProjectionAxis::Y);
-    item(w, "mnuOptionsYScaleLimits")->trigger();
-    QWidget* dlg = app.window->registry().window(windows::kProfileLimits);
+    QWidget* dlg = openLimits(app, w);
     QVERIFY(dlg != nullptr);
     QCOMPARE(dlg->windowTitle(), QStringLiteral("Y Projection Limits"));
     QVERIFY(item(w, "mnuOptionsYScaleLimits")->isChecked());
@@ -459,8 +464,7 @@ void ProjectionWindowsTest::limitsSetCancelClose() {
     // Column means 1 ... 40.
     showImage(app, 40, 10, [](int x, int) { return x; });
     ProjectionWindow* w = openPlot(app, ProjectionAxis::X);
-    item(w, "mnuOptionsYScaleLimits")->trigger();
-    QWidget* dlg = app.window->registry().window(windows::kSpectrumLimits);
+    QWidget* dlg = openLimits(app, w);
     QCOMPARE(text(dlg, "lblMiniimumValue"), QStringLiteral("1.0"));
     QCOMPARE(text(dlg, "lblMaxiimumValue"), QStringLiteral("40.0"));
     QCOMPARE(text(dlg, "txtLoLimitValue"), QStringLiteral("1.0"));
@@ -510,8 +514,7 @@ void ProjectionWindowsTest::limitsEveryWayOfClosingRestores() {
         TestApp app;
         showImage(app, 40, 10, [](int x, int) { return x; });
         ProjectionWindow* w = openPlot(app, ProjectionAxis::X);
-        item(w, "mnuOptionsYScaleLimits")->trigger();
-        QWidget* dlg = app.window->registry().window(windows::kSpectrumLimits);
+        QWidget* dlg = openLimits(app, w);
         QVERIFY(QTest::qWaitForWindowExposed(dlg));
         click(dlg, "optHiLimitOn");
         type(dlg, "txtHiLimitValue", QStringLiteral("30"));
@@ -536,8 +539,7 @@ void ProjectionWindowsTest::scaleChangeReopensLimitsOnTheOtherScale() {
     // Column sums 10 ... 400 over 10 rows; means 1 ... 40.
     showImage(app, 40, 10, [](int x, int) { return x; });
     ProjectionWindow* w = openPlot(app, ProjectionAxis::X);
-    item(w, "mnuOptionsYScaleLimits")->trigger();
-    QWidget* dlg = app.window->registry().window(windows::kSpectrumLimits);
+    QWidget* dlg = openLimits(app, w);
     click(dlg, "optLoLimitOn");
     type(dlg, "txtLoLimitValue", QStringLiteral("10"));
     click(dlg, "cmdApply");
