@@ -162,6 +162,11 @@ void ProjectionLimitsDialog::checkPlotLimitsItem(bool checked) {
     if (auto* item = plot->findChild<QAction*>(QStringLiteral("mnuOptionsYScaleLimits"))) item->setChecked(checked);
 }
 
+void ProjectionLimitsDialog::discard() {
+    restoreOnClose_ = false;
+    close();
+}
+
 void ProjectionLimitsDialog::closeEvent(QCloseEvent* event) {
     event->accept();
     if (closed_) return;

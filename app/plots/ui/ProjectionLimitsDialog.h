@@ -23,6 +23,10 @@ class ProjectionLimitsDialog : public QDialog {
 public:
     ProjectionLimitsDialog(ProjectionAxis axis, Session& session, WindowRegistry& registry, QWidget* parent = nullptr);
 
+    // Closes the dialog without putting back the limits of its opening: the projection
+    // was computed anew (its limits reset to automatic), so they no longer apply.
+    void discard();
+
     // Escape closes the dialog as every other way does (a plain rejection would skip
     // the close event and with it the restore).
     void reject() override { close(); }

@@ -14,6 +14,7 @@
 #include "ImageView.h"
 #include "PlotCanvas.h"
 #include "PlotPrint.h"
+#include "ProjectionLimitsDialog.h"
 #include "Projection.h"
 #include "RoiImageBuild.h"
 #include "SaveNames.h"
@@ -150,10 +151,17 @@ void ProjectionWindow::load() {
     layout()->activate();
 
     buildRoiImage(session_);
+    AnalysisState& analysis = session_.analysis;
+    const bool recomputed = axis_ == ProjectionAxis::X ? !analysis.xProjection.upToDate : !analysis.yProjection.upToDate;
     if (axis_ == ProjectionAxis::X)
         computeXProjection(session_);
     else
         computeYProjection(session_);
+    // A new projection comes with automatic limits: an open limits dialog still holds
+    // the old projection's extremes and limits, which Cancel would bring back.
+    if (recomputed) {
+        if (auto* limits = qobject_cast<ProjectionLimitsDialog*>(registry_.window(limitsName()))) limits->discard();
+    }
     planAxes();
     centreOnScreen(this);
 

@@ -16,6 +16,7 @@
 #include "PlotCanvas.h"
 #include "ProjectionPlots.h"
 #include "ProjectionWindow.h"
+#include "RoiChange.h"
 #include "TestImages.h"
 #include "Twips.h"
 #include "ValuesCsv.h"
@@ -169,6 +170,7 @@ private slots:
     void limitsEveryWayOfClosingRestores();
     void scaleChangeReopensLimitsOnTheOtherScale();
     void openingAnotherImageClosesLimitsDialogs();
+    void newRegionClosesLimitsDialogWithoutRestore();
 };
 
 void ProjectionWindowsTest::spectrumLoadsMenusAndLayout() {
@@ -573,6 +575,30 @@ void ProjectionWindowsTest::openingAnotherImageClosesLimitsDialogs() {
     app.action("mnuFileClose")->trigger();
     QVERIFY(!app.window->registry().isOpen(windows::kSpectrum));
     QVERIFY(!app.window->registry().isOpen(windows::kSpectrumLimits));
+}
+
+void ProjectionWindowsTest::newRegionClosesLimitsDialogWithoutRestore() {
+    TestApp app;
+    showImage(app, 40, 10, [](int x, int) { return x; });
+    ProjectionWindow* w = openPlot(app, ProjectionAxis::X);
+    QWidget* dlg = openLimits(app, w);
+    click(dlg, "optLoLimitOn");
+    type(dlg, "txtLoLimitValue", QStringLiteral("10"));
+    click(dlg, "cmdApply");
+    QCOMPARE(app.session->analysis.xLimits.displayLower, 10.0);
+
+    // RoI 1 over columns 21 ... 40: the spectrum is reopened on the new projection, whose
+    // limits are automatic; the dialog, holding the old region's limits, is closed
+    // without bringing them back.
+    app.session->roi.roi1 = RoiRect{true, 21, 1, 40, 10};
+    applyRoiChange(*app.session);
+    QVERIFY(!app.window->registry().isOpen(windows::kSpectrumLimits));
+    QVERIFY(!app.session->analysis.xLimits.lowerManual);
+    QCOMPARE(app.session->analysis.xLimits.displayLower, 21.0);
+    QCOMPARE(app.session->analysis.xLimits.displayUpper, 40.0);
+    ProjectionWindow* now = plot(app, windows::kSpectrum);
+    QVERIFY(now != nullptr && now != w);
+    QVERIFY(!item(now, "mnuOptionsYScaleLimits")->isChecked());
 }
 
 QTEST_MAIN(ProjectionWindowsTest)
