@@ -223,9 +223,13 @@ void ProjectionWindow::layoutPlot() {
     const int valueZLeft = twipsToPixels(sw / 2 + kValueZOffset, tpp);
     const int zCaptionWidth = fontMetrics().horizontalAdvance(lblZ_->text());
     const int zCaptionLeft = valueZLeft - zCaptionWidth - gap;
-    const int valueXWidth = std::max(twipsToPixels(kValueWidth, tpp), fontMetrics().horizontalAdvance(kWidestPosition) + 8);
-    const int valueXLeft =
-        std::min(twipsToPixels(sw / 2 + kValueXOffset, tpp), zCaptionLeft - gap - valueXWidth);
+    const int valueXNeeded = fontMetrics().horizontalAdvance(kWidestPosition) + 8;
+    int valueXLeft = twipsToPixels(sw / 2 + kValueXOffset, tpp);
+    int valueXWidth = std::min(twipsToPixels(kValueWidth, tpp), zCaptionLeft - gap - valueXLeft);
+    if (valueXWidth < valueXNeeded) {
+        valueXWidth = valueXNeeded;
+        valueXLeft = zCaptionLeft - gap - valueXNeeded;
+    }
     const int xCaptionWidth = fontMetrics().horizontalAdvance(lblX_->text());
     lblX_->setGeometry(valueXLeft - xCaptionWidth - gap, captionTop, xCaptionWidth, lineHeight);
     lblZ_->setGeometry(zCaptionLeft, captionTop, zCaptionWidth, lineHeight);
