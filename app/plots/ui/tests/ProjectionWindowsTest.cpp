@@ -507,6 +507,16 @@ void ProjectionWindowsTest::limitsSetCancelClose() {
     QCOMPARE(app.session->analysis.xLimits.displayUpper, 25.5);
     QCOMPARE(app.session->analysis.xLimits.meanUpperText, std::string("25.5"));
     QVERIFY(!item(plot(app, windows::kSpectrum), "mnuOptionsYScaleLimits")->isChecked());
+
+    // The dialog outlives its plot window; Cancel then restores without opening it again.
+    dlg = openLimits(app, plot(app, windows::kSpectrum));
+    click(dlg, "optHiLimitOff");
+    item(plot(app, windows::kSpectrum), "mnuFileExit")->trigger();
+    QVERIFY(app.window->registry().isOpen(windows::kSpectrumLimits));
+    QVERIFY(!app.session->analysis.xLimits.upperManual);
+    click(dlg, "cmdCancel");
+    QVERIFY(app.session->analysis.xLimits.upperManual);
+    QVERIFY(!app.window->registry().isOpen(windows::kSpectrum));
 }
 
 void ProjectionWindowsTest::limitsEveryWayOfClosingRestores() {
