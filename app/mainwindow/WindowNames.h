@@ -14,6 +14,8 @@ inline constexpr std::string_view kRoiCoordinates = "frmAnalysisRegionsofInteres
 inline constexpr std::string_view kRoiDisplay = "frmAnalysisRegionofInterestDisplayfrm";
 inline constexpr std::string_view kProfile = "frmAnalysisYAxisProjectionfrm";
 inline constexpr std::string_view kSpectrum = "frmAnalysisXAxisProjectionfrm";
+inline constexpr std::string_view kProfileLimits = "frmAnalysisYAxisProjectionDisplayLimitsValuesfrm";
+inline constexpr std::string_view kSpectrumLimits = "frmAnalysisXAxisProjectionDisplayLimitsValuesfrm";
 inline constexpr std::string_view kRoiZoomCustom = "frmAnalysisRegionofInterestDisplayImageZoomCustomfrm";
 inline constexpr std::string_view kInitialThresholds = "frmFileInitialDisplayThresholdsfrm";
 inline constexpr std::string_view kPerCentThresholds = "frmImageDisplayThresholdsAsPerCentValuesfrm";
@@ -22,22 +24,26 @@ inline constexpr std::string_view kInformation = "frmImageInformationfrm";
 inline constexpr std::string_view kZoomCustom = "frmImageZoomCustomfrm";
 
 // Closed by Open before its file dialog (so a cancelled Open has closed them too).
-inline constexpr std::array<std::string_view, 12> kOpenUnloadOrder = {
+// The projection-limits dialogs edit the limits of the image's projections, so they go
+// with their plot windows; they close after them, so that putting back the limits of
+// their opening does not reopen a plot window that is being closed.
+inline constexpr std::array<std::string_view, 14> kOpenUnloadOrder = {
     kCentroid,      kDataThresholds,    kHistogram,          kRoiCoordinates,
-    kRoiDisplay,    kProfile,           kSpectrum,           kRoiZoomCustom,
-    kPerCentThresholds, kAbsoluteThresholds, kInformation,   kZoomCustom,
+    kRoiDisplay,    kProfile,           kSpectrum,           kProfileLimits,
+    kSpectrumLimits, kRoiZoomCustom,    kPerCentThresholds,  kAbsoluteThresholds,
+    kInformation,   kZoomCustom,
 };
 
 // Closed by Close.
-inline constexpr std::array<std::string_view, 14> kCloseUnloadOrder = {
+inline constexpr std::array<std::string_view, 16> kCloseUnloadOrder = {
     kAbout,       kCentroid,          kDataThresholds,    kHistogram,
     kRoiCoordinates, kRoiDisplay,     kProfile,           kSpectrum,
-    kRoiZoomCustom,  kInitialThresholds, kPerCentThresholds, kAbsoluteThresholds,
-    kInformation, kZoomCustom,
+    kProfileLimits,  kSpectrumLimits, kRoiZoomCustom,     kInitialThresholds,
+    kPerCentThresholds, kAbsoluteThresholds, kInformation, kZoomCustom,
 };
 
 // Closed at shutdown, before the main window itself.
-inline constexpr std::array<std::string_view, 14> kShutdownUnloadOrder = kCloseUnloadOrder;
+inline constexpr std::array<std::string_view, 16> kShutdownUnloadOrder = kCloseUnloadOrder;
 
 // Reopened, those that are open, after the regions or the intensity inversion changed.
 inline constexpr std::array<std::string_view, 5> kAnalysisRefreshOrder = {

@@ -2,8 +2,11 @@
 
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -11,6 +14,19 @@ namespace quorvix {
 
 int titleBarWidth(const QWidget* window) {
     return window->fontMetrics().horizontalAdvance(window->windowTitle()) + 120;
+}
+
+QMenu* addNamedMenu(QMenu* parentMenu, QMenuBar* bar, const char* name, const char* caption) {
+    QMenu* m = parentMenu != nullptr ? parentMenu->addMenu(QString::fromUtf8(caption))
+                                     : bar->addMenu(QString::fromUtf8(caption));
+    m->setObjectName(QString::fromUtf8(name));
+    return m;
+}
+
+QAction* addNamedItem(QMenu* menu, const char* name, const char* caption) {
+    QAction* a = menu->addAction(QString::fromUtf8(caption));
+    a->setObjectName(QString::fromUtf8(name));
+    return a;
 }
 
 void reserveWidthFor(QWidget* widget, const QString& sample) {
@@ -68,6 +84,18 @@ QHBoxLayout* setCloseCancelButtons(QWidget* dialog, const char* setName, std::fu
     row->addWidget(closeButton);
     row->addWidget(cancelButton);
     return row;
+}
+
+void layOutFramesAndButtons(QWidget* dialog, QWidget* left, QWidget* right, QLayout* buttons) {
+    auto* frames = new QHBoxLayout;
+    frames->addWidget(left);
+    frames->addWidget(right);
+    auto* layout = new QVBoxLayout(dialog);
+    layout->addLayout(frames);
+    layout->addLayout(buttons);
+    layout->addStrut(titleBarWidth(dialog));
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    dialog->adjustSize();
 }
 
 }  // namespace quorvix

@@ -11,8 +11,11 @@
 #include <functional>
 #include <string>
 
+class QAction;
 class QGroupBox;
 class QLineEdit;
+class QMenu;
+class QMenuBar;
 class QRadioButton;
 
 namespace quorvix {
@@ -30,6 +33,12 @@ W* named(W* widget, const char* name) {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
+
+// A menu of a window's own: a submenu of parentMenu, or a menu of bar when parentMenu
+// is nullptr, with its object name.
+QMenu* addNamedMenu(QMenu* parentMenu, QMenuBar* bar, const char* name, const char* caption);
+// A menu item with its object name.
+QAction* addNamedItem(QMenu* menu, const char* name, const char* caption);
 
 // At least wide enough for sample (the widest text the widget is to show) in its font.
 void reserveWidthFor(QWidget* widget, const QString& sample);
@@ -67,5 +76,9 @@ ThresholdFrame thresholdFrame(QWidget* parent, const ThresholdFrameNames& names,
 // "&Close" runs onClose and closes the dialog when it returns true; "C&ancel" closes it.
 QHBoxLayout* setCloseCancelButtons(QWidget* dialog, const char* setName, std::function<void()> onSet,
                                    std::function<bool()> onClose);
+
+// A fixed-size dialog of two frames side by side above a row of buttons, at least as
+// wide as its caption needs.
+void layOutFramesAndButtons(QWidget* dialog, QWidget* left, QWidget* right, QLayout* buttons);
 
 }  // namespace quorvix

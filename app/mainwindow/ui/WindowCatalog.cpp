@@ -3,6 +3,8 @@
 #include "CentroidWindow.h"
 #include "DataThresholdsWindow.h"
 #include "MainWindow.h"
+#include "ProjectionLimitsDialog.h"
+#include "ProjectionWindow.h"
 #include "RoiCoordinatesWindow.h"
 #include "RoiDisplayWindow.h"
 #include "ThresholdsDialog.h"
@@ -44,6 +46,17 @@ void registerSecondaryWindows(MainWindow& window) {
     window.registerWindow(windows::kRoiDisplay, [&window]() -> QWidget* {
         return new RoiDisplayWindow(window.session(), window.services(), window.registry());
     });
+    // The plot windows are windows of their own on the screen; their limits dialogs
+    // belong to the main window, since they outlive a plot window's reload.
+    for (const ProjectionAxis axis : {ProjectionAxis::X, ProjectionAxis::Y}) {
+        const bool x = axis == ProjectionAxis::X;
+        window.registerWindow(x ? windows::kSpectrum : windows::kProfile, [&window, axis]() -> QWidget* {
+            return new ProjectionWindow(axis, window.session(), window.services(), window.registry());
+        });
+        window.registerWindow(x ? windows::kSpectrumLimits : windows::kProfileLimits, [&window, axis]() -> QWidget* {
+            return new ProjectionLimitsDialog(axis, window.session(), window.registry(), &window);
+        });
+    }
     window.registerWindow(windows::kRoiZoomCustom, [&window]() -> QWidget* {
         return createRoiZoomCustomDialog(window.session(), window.registry(), &window);
     });

@@ -6,7 +6,6 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QRadioButton>
-#include <QVBoxLayout>
 
 #include "DialogControls.h"
 #include "Twips.h"
@@ -59,15 +58,7 @@ DataThresholdsWindow::DataThresholdsWindow(Session& session, QWidget* parent)
             return done;
         });
 
-    auto* frames = new QHBoxLayout;
-    frames->addWidget(lower.frame);
-    frames->addWidget(upper.frame);
-    auto* layout = new QVBoxLayout(this);
-    layout->addLayout(frames);
-    layout->addLayout(buttons);
-    layout->addStrut(titleBarWidth(this));
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    adjustSize();
+    layOutFramesAndButtons(this, lower.frame, upper.frame, buttons);
     centreOnScreen(this);
 }
 

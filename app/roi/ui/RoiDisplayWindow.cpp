@@ -12,6 +12,7 @@
 
 #include <algorithm>
 
+#include "DialogControls.h"
 #include "DisplayBitmap.h"
 #include "PictureBoxes.h"
 #include "PrintLayout.h"
@@ -33,19 +34,6 @@ namespace quorvix {
 namespace {
 
 QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-QMenu* addMenu(QMenu* parentMenu, QMenuBar* bar, const char* name, const char* caption) {
-    QMenu* m = parentMenu != nullptr ? parentMenu->addMenu(QString::fromUtf8(caption))
-                                     : bar->addMenu(QString::fromUtf8(caption));
-    m->setObjectName(QString::fromUtf8(name));
-    return m;
-}
-
-QAction* addItem(QMenu* menu, const char* name, const char* caption) {
-    QAction* a = menu->addAction(QString::fromUtf8(caption));
-    a->setObjectName(QString::fromUtf8(name));
-    return a;
-}
 
 }  // namespace
 
@@ -75,23 +63,23 @@ RoiDisplayWindow::RoiDisplayWindow(Session& session, UiServices& services, Windo
 }
 
 void RoiDisplayWindow::buildMenus() {
-    QMenu* file = addMenu(nullptr, menuBar(), "mnuFile", "&File");
-    QMenu* saveAs = addMenu(file, nullptr, "mnuFileSaveAs", "&Save As");
-    connect(addItem(saveAs, "mnuFileSaveAsImage", "&Image.."), &QAction::triggered, this,
+    QMenu* file = addNamedMenu(nullptr, menuBar(), "mnuFile", "&File");
+    QMenu* saveAs = addNamedMenu(file, nullptr, "mnuFileSaveAs", "&Save As");
+    connect(addNamedItem(saveAs, "mnuFileSaveAsImage", "&Image.."), &QAction::triggered, this,
             &RoiDisplayWindow::saveAsImage);
-    connect(addItem(saveAs, "mnuFileSaveAsDisplay", "&Display..."), &QAction::triggered, this,
+    connect(addNamedItem(saveAs, "mnuFileSaveAsDisplay", "&Display..."), &QAction::triggered, this,
             &RoiDisplayWindow::saveAsDisplay);
-    connect(addItem(file, "mnuFilePrint", "&Print..."), &QAction::triggered, this, &RoiDisplayWindow::print);
-    connect(addItem(file, "mnuFileExit", "&Exit"), &QAction::triggered, this, &QWidget::close);
+    connect(addNamedItem(file, "mnuFilePrint", "&Print..."), &QAction::triggered, this, &RoiDisplayWindow::print);
+    connect(addNamedItem(file, "mnuFileExit", "&Exit"), &QAction::triggered, this, &QWidget::close);
 
-    QMenu* image = addMenu(nullptr, menuBar(), "mnuImage", "&Image");
+    QMenu* image = addNamedMenu(nullptr, menuBar(), "mnuImage", "&Image");
     zoomMenu_ = new ZoomMenu(image, {
         .step = [this](bool in) { zoomStep(in); },
         .fit = [this](bool toHeight) { fitZoom(toHeight); },
         .fixed = [this](const std::string& text, std::string_view item) { applyZoom(text, item); },
         .custom = [this] { registry_.reopen(windows::kRoiZoomCustom); },
     });
-    invertItem_ = addItem(image, "mnuImageInvertDisplay", "In&vert Display");
+    invertItem_ = addNamedItem(image, "mnuImageInvertDisplay", "In&vert Display");
     invertItem_->setCheckable(true);
     connect(invertItem_, &QAction::triggered, this, &RoiDisplayWindow::invertDisplay);
 }
