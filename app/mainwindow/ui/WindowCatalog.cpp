@@ -2,6 +2,7 @@
 
 #include "CentroidWindow.h"
 #include "DataThresholdsWindow.h"
+#include "HistogramWindow.h"
 #include "MainWindow.h"
 #include "RoiCoordinatesWindow.h"
 #include "RoiDisplayWindow.h"
@@ -43,6 +44,9 @@ void registerSecondaryWindows(MainWindow& window) {
     // A window of its own on the screen, not inside the main window.
     window.registerWindow(windows::kRoiDisplay, [&window]() -> QWidget* {
         return new RoiDisplayWindow(window.session(), window.services(), window.registry());
+    });
+    window.registerWindow(windows::kHistogram, [&window]() -> QWidget* {
+        return new HistogramWindow(window.session(), window.services());
     });
     window.registerWindow(windows::kRoiZoomCustom, [&window]() -> QWidget* {
         return createRoiZoomCustomDialog(window.session(), window.registry(), &window);
