@@ -6,109 +6,37 @@
 //   QT_QPA_PLATFORM=offscreen build/bin/roi_window_timing [runs]
 // With --keep the windows stay open afterwards (for a screenshot under a real X server).
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEvent>
+#include <QWidget>
 
-#include <algorithm>
 #include <cstdio>
-#include <ctime>
-#include <vector>
 
-#include "BuildDisplay.h"
 #include "GuiTestSupport.h"
-#include "OpenImage.h"
-#include "RoiChange.h"
-#include "TestImages.h"
 #include "WindowCatalog.h"
 #include "WindowNames.h"
+#include "WindowTiming.h"
 
 using namespace quorvix;
 
-namespace {
-
-double processSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-// Notes the end of the first paint of a widget.
-class PaintWatch : public QObject {
-public:
-    bool painted = false;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            // Let the widget paint first, then note it.
-            watched->removeEventFilter(this);
-            QCoreApplication::sendEvent(watched, event);
-            painted = true;
-            return true;
-        }
-        return false;
-    }
-};
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    int runs = 7;
-    bool keep = false;
-    for (int i = 1; i < argc; ++i) {
-        const QString arg = QString::fromLocal8Bit(argv[i]);
-        if (arg == QLatin1String("--keep"))
-            keep = true;
-        else
-            runs = std::max(1, arg.toInt());
-    }
+    const bench::TimingOptions options = bench::timingOptions(argc, argv);
 
     testing::TestApp app;
-    Session& session = *app.session;
-    constexpr int kWidth = 6144;
-    constexpr int kHeight = 4096;
-    testing::loadIntImage(
-        session, kWidth, kHeight, [](int x, int y) { return (x * 7 + y * 13) % 4096 + (x / 64) * 100; }, 16);
-    // What Open does beside loading the pixels: the display buffer and bitmap header.
-    prepareDisplayBuffer(session);
-    presetDisplayHeader(session);
-    session.names = ImageNames{app.folders->path().toStdString() + "/", "big.bmp", ".bmp", "big"};
-    app.window->presentOpenedImage();
-    session.roi.roi1 = RoiRect{true, 1, 1, kWidth, kHeight};
-    applyRoiChange(session);
+    bench::showBigImage(app);
 
-    std::vector<double> wall;
-    std::vector<double> cpu;
-    for (int run = 0; run < runs; ++run) {
-        app.window->registry().unload(windows::kRoiDisplay);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        session.roiImage.upToDate = false;
-        session.roiHistogram.upToDate = false;
-
-        PaintWatch watch;
-        QElapsedTimer timer;
-        const double cpuStart = processSeconds();
-        timer.start();
+    bench::RunTimes times;
+    for (int run = 0; run < options.runs; ++run) {
+        bench::closeForAFreshLoad(app, windows::kRoiDisplay);
+        bench::PaintWatch watch;
+        times.start();
         // The registry constructs and shows the window; its image box is watched from
         // the moment it exists (the paint comes from the event loop).
         QWidget* w = app.window->registry().reopen(windows::kRoiDisplay);
-        QWidget* box = w->findChild<QWidget*>(QStringLiteral("picBox2"));
-        box->installEventFilter(&watch);
-        while (!watch.painted) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-        const double seconds = static_cast<double>(timer.nsecsElapsed()) * 1e-9;
-        wall.push_back(seconds);
-        cpu.push_back(processSeconds() - cpuStart);
-        std::printf("run %d: wall %.3f s, cpu %.3f s\n", run + 1, seconds, cpu.back());
+        w->findChild<QWidget*>(QStringLiteral("picBox2"))->installEventFilter(&watch);
+        bench::waitUntilPainted(watch);
+        times.stop();
     }
-    std::printf("median of %d runs: wall %.3f s, cpu %.3f s\n", runs, median(wall), median(cpu));
+    times.report("ROI display window load");
     if (!app.services.errors.isEmpty()) std::printf("errors: %s\n", qPrintable(app.services.errors.join(u'\n')));
-    return keep ? application.exec() : 0;
+    return options.keep ? application.exec() : 0;
 }
