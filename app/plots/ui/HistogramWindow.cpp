@@ -1,7 +1,6 @@
 #include "HistogramWindow.h"
 
 #include <QAction>
-#include <QActionGroup>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -40,10 +39,10 @@ constexpr double kCloseFromBottom = 360;    // cmdClose's top above the bottom
 // controls taller than designed.
 constexpr double kGap = 45;
 
-QAction* checkItem(QMenu* menu, const char* name, const char* caption, QActionGroup* group) {
+// A menu item with a check mark; the window sets the marks of each pair itself.
+QAction* checkItem(QMenu* menu, const char* name, const char* caption) {
     QAction* a = named(menu->addAction(QString::fromUtf8(caption)), name);
     a->setCheckable(true);
-    group->addAction(a);
     return a;
 }
 
@@ -97,16 +96,14 @@ void HistogramWindow::buildMenus() {
 
     QMenu* options = named(menuBar()->addMenu(QStringLiteral("&Options")), "mnuOptions");
     QMenu* yScale = named(options->addMenu(QStringLiteral("&Y Scale")), "mnuOptionsYScale");
-    auto* scales = new QActionGroup(this);
-    linItem_ = checkItem(yScale, "mnuOptionsYScaleLin", "L&in", scales);
-    logItem_ = checkItem(yScale, "mnuOptionsYScaleLog", "L&og", scales);
+    linItem_ = checkItem(yScale, "mnuOptionsYScaleLin", "L&in");
+    logItem_ = checkItem(yScale, "mnuOptionsYScaleLog", "L&og");
     connect(linItem_, &QAction::triggered, this, [this] { setLinear(true); });
     connect(logItem_, &QAction::triggered, this, [this] { setLinear(false); });
 
     QMenu* thresholds = named(options->addMenu(QStringLiteral("&Thresholds")), "mnuOptionsThresholds");
-    auto* markers = new QActionGroup(this);
-    dataItem_ = checkItem(thresholds, "mnuOptionsDataThresholds", "D&ata", markers);
-    displayItem_ = checkItem(thresholds, "mnuOptionsDisplayThresholds", "D&isplay", markers);
+    dataItem_ = checkItem(thresholds, "mnuOptionsDataThresholds", "D&ata");
+    displayItem_ = checkItem(thresholds, "mnuOptionsDisplayThresholds", "D&isplay");
     connect(dataItem_, &QAction::triggered, this, [this] { setDataMarkers(true); });
     connect(displayItem_, &QAction::triggered, this, [this] { setDataMarkers(false); });
 }

@@ -306,6 +306,9 @@ void HistogramWindowTest::scaleAndMarkerChoicesOutliveTheWindow() {
     QCOMPARE(checks(w), (QStringList{"mnuOptionsYScaleLin", "mnuOptionsDataThresholds"}));
     choose(w, "mnuOptionsYScaleLog");
     QCOMPARE(checks(w), (QStringList{"mnuOptionsYScaleLog", "mnuOptionsDataThresholds"}));
+    // Choosing the item already checked leaves it checked.
+    choose(w, "mnuOptionsYScaleLog");
+    QCOMPARE(checks(w), (QStringList{"mnuOptionsYScaleLog", "mnuOptionsDataThresholds"}));
     // Closing the image closes the window; the choices stay for the next image.
     app.action("mnuFileClose")->trigger();
     QVERIFY(!app.window->registry().isOpen(windows::kHistogram));
