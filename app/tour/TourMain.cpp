@@ -85,6 +85,17 @@ bool savePicture(QWidget* window, const QString& path) {
     return true;
 }
 
+// Chooses a menu item of the main window as a user does.
+bool choose(const QWidget& window, const char* item) {
+    auto* action = window.findChild<QAction*>(QString::fromLatin1(item));
+    if (action == nullptr) {
+        std::fprintf(stderr, "quorvix-tour: the main window has no menu item %s\n", item);
+        return false;
+    }
+    action->trigger();
+    return true;
+}
+
 bool copyFile(const QString& from, const QString& to) {
     if (QFile::copy(from, to)) return true;
     std::fprintf(stderr, "quorvix-tour: cannot copy %s to %s\n", qPrintable(from), qPrintable(to));
@@ -111,17 +122,18 @@ int main(int argc, char* argv[]) {
     // A private home for the settings, the temporary files and a copy of the sample,
     // so that nothing of the user's is read or written.
     QTemporaryDir home;
-    if (!home.isValid() || !QDir(home.path()).mkpath(QStringLiteral("tmp")) ||
-        !QDir(home.path()).mkpath(QStringLiteral("appdata")) || !QDir(home.path()).mkpath(QStringLiteral("sample"))) {
+    const auto inHome = [&home](const char* name) { return QDir(home.path()).filePath(QString::fromLatin1(name)); };
+    if (!home.isValid() || !QDir().mkpath(inHome("tmp")) || !QDir().mkpath(inHome("appdata")) ||
+        !QDir().mkpath(inHome("sample"))) {
         std::fprintf(stderr, "quorvix-tour: cannot make a temporary folder\n");
         return 1;
     }
-    qputenv("TMP", QDir(home.path()).filePath(QStringLiteral("tmp")).toLocal8Bit());
-    qputenv("AppData", QDir(home.path()).filePath(QStringLiteral("appdata")).toLocal8Bit());
+    qputenv("TMP", inHome("tmp").toLocal8Bit());
+    qputenv("AppData", inHome("appdata").toLocal8Bit());
     const QString samples = QStringLiteral(QUORVIX_SAMPLES_DIR);
-    const QString sample = QDir(home.path()).filePath(QStringLiteral("sample/spectrum1.bmp"));
+    const QString sample = inHome("sample/spectrum1.bmp");
     if (!copyFile(samples + QStringLiteral("/spectrum1.bmp"), sample) ||
-        !copyFile(samples + QStringLiteral("/SpecCal.txt"), QDir(home.path()).filePath(QStringLiteral("sample/SpecCal.txt"))))
+        !copyFile(samples + QStringLiteral("/SpecCal.txt"), inHome("sample/SpecCal.txt")))
         return 1;
 
     TourServices services;
@@ -134,13 +146,12 @@ int main(int argc, char* argv[]) {
     settle();
 
     services.openAnswer = sample;
-    window.findChild<QAction*>(QStringLiteral("mnuFileOpen"))->trigger();
-    if (session->viewState != MainViewState::Image) {
+    if (!choose(window, "mnuFileOpen") || session->viewState != MainViewState::Image) {
         std::fprintf(stderr, "quorvix-tour: the sample did not open\n");
         return 1;
     }
     // The whole width of the sample in view.
-    window.findChild<QAction*>(QStringLiteral("mnuImageZoomFitToWidth"))->trigger();
+    if (!choose(window, "mnuImageZoomFitToWidth")) return 1;
     session->roi.roi1 = kSpectrumBand;
     session->roi.roi2 = kSkyBelow;
     session->roi.subtract = true;
@@ -148,7 +159,7 @@ int main(int argc, char* argv[]) {
 
     bool ok = savePicture(&window, QDir(outDir).filePath(QStringLiteral("tour-main-window.png")));
     for (const TourWindow& t : kWindows) {
-        window.findChild<QAction*>(QString::fromLatin1(t.menuItem))->trigger();
+        if (!choose(window, t.menuItem)) return 1;
         QWidget* shown = window.registry().window(t.window);
         if (shown == nullptr) {
             std::printf("skipped %s: this build has no such window\n", t.picture);

@@ -35,7 +35,7 @@ constexpr double kMargin = 240;            // left, right and top of picAxes
 constexpr double kPlotBelow = 1400;        // client height minus picAxes' height
 constexpr double kValuesFromBottom = 1110;  // fraValues' top above the bottom
 constexpr double kCloseFromBottom = 360;    // cmdClose's top above the bottom
-// The least gap kept above fraValues and above cmdClose when the font makes the
+// The least gap kept below picAxes and below fraValues when the font makes the
 // controls taller than designed.
 constexpr double kGap = 45;
 
@@ -143,14 +143,12 @@ void HistogramWindow::layoutAndDraw() {
     const double plotWidth = sw - 2 * kMargin;
     picAxes_->setGeometry(twipsRect((sw - plotWidth) / 2, kMargin, plotWidth, std::max(plotHeight, 0.0), tpp));
     fraValues_->move(twipsToPixels((sw - fraValues_->width() * tpp) / 2, tpp), twipsToPixels(valuesTop, tpp));
-    cmdClose_->move(twipsToPixels((sw - cmdClose_->width() * tpp) / 2, tpp),
-                    twipsToPixels(closeTop, tpp));
+    cmdClose_->move(twipsToPixels((sw - cmdClose_->width() * tpp) / 2, tpp), twipsToPixels(closeTop, tpp));
     draw();
 }
 
 void HistogramWindow::draw() {
-    const PlotDrawing drawing =
-        drawHistogram(session_, plan_, picAxes_->surface(), session_.analysis.histogram);
+    const PlotDrawing drawing = drawHistogram(session_, plan_, picAxes_->surface(), session_.analysis.histogram);
     geometry_ = drawing.geometry;
     picAxes_->setItems(drawing.items);
 }
