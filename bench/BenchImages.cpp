@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "RoiImageBuild.h"
 #include "TestImages.h"
 
 namespace quorvix::bench {
@@ -82,6 +83,17 @@ Session& integerSession() {
 Session& floatSession() {
     static const std::unique_ptr<Session> session = makeBenchSession(true);
     return *session;
+}
+
+Session& projectionSession(bool isFloat) {
+    Session& session = sessionFor(isFloat);
+    session.roi.roi1 = RoiRect{false, 1, 1, kWidth, kHeight};
+    session.roi.roi2.on = false;
+    session.roiImage.width = kWidth;
+    session.roiImage.height = kHeight;
+    session.roiImage.upToDate = false;
+    buildRoiImage(session);
+    return session;
 }
 
 }  // namespace quorvix::bench

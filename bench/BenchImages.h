@@ -21,4 +21,8 @@ Session& integerSession();
 Session& floatSession();
 inline Session& sessionFor(bool isFloat) { return isFloat ? floatSession() : integerSession(); }
 
+// The session of the image with RoI 1 the whole image (RoI 2 off) and the ROI image
+// built, as the projection windows find it.
+Session& projectionSession(bool isFloat);
+
 }  // namespace quorvix::bench

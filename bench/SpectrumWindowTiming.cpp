@@ -6,78 +6,38 @@
 // platform in a Release build:
 //   QT_QPA_PLATFORM=offscreen build/bin/spectrum_window_timing [runs]
 #include <QApplication>
-#include <QElapsedTimer>
+#include <QWidget>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
 
+#include "GuiTestSupport.h"
+#include "WindowCatalog.h"
 #include "WindowNames.h"
 #include "WindowTiming.h"
 
 using namespace quorvix;
 
-using timing::median;
-using timing::PaintWatch;
-using timing::processSeconds;
-
-namespace {
-
-struct Times {
-    std::vector<double> wall, cpu;
-    void add(const char* what, int run, double wallSeconds, double cpuSeconds) {
-        wall.push_back(wallSeconds);
-        cpu.push_back(cpuSeconds);
-        std::printf("%s run %d: wall %.4f s, cpu %.4f s\n", what, run + 1, wallSeconds, cpuSeconds);
-    }
-    void report(const char* what) const {
-        std::printf("%s median of %zu runs: wall %.4f s, cpu %.4f s\n", what, wall.size(), median(wall), median(cpu));
-    }
-};
-
-// Runs change (which sets up the watch on the widget to be painted), then waits for the
-// end of that paint.
-template <typename Change>
-void timePaint(Times& times, const char* what, int run, Change change) {
-    PaintWatch watch;
-    QElapsedTimer timer;
-    const double cpuStart = processSeconds();
-    timer.start();
-    change(watch);
-    while (!watch.painted) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    times.add(what, run, static_cast<double>(timer.nsecsElapsed()) * 1e-9, processSeconds() - cpuStart);
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    const int runs = argc > 1 ? std::max(1, QString::fromLocal8Bit(argv[1]).toInt()) : 7;
+    const bench::TimingOptions options = bench::timingOptions(argc, argv);
 
     testing::TestApp app;
-    Session& session = *app.session;
-    timing::showBigImage(app);
+    bench::showBigImage(app);
 
-    Times load, repaint;
-    for (int run = 0; run < runs; ++run) {
-        app.window->registry().unload(windows::kSpectrum);
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        session.roiImage.upToDate = false;
-        session.analysis.xProjection.upToDate = false;
-
-        QWidget* w = nullptr;
-        timePaint(load, "load", run, [&](PaintWatch& watch) {
-            w = app.window->registry().reopen(windows::kSpectrum);
-            w->findChild<QWidget*>(QStringLiteral("picAxes"))->installEventFilter(&watch);
-        });
-        timePaint(repaint, "repaint after resize", run, [&](PaintWatch& watch) {
-            w->findChild<QWidget*>(QStringLiteral("picAxes"))->installEventFilter(&watch);
-            w->resize(w->width() + 40 * (run % 2 == 0 ? 1 : -1), w->height() + 20);
-        });
+    bench::RunTimes load;
+    for (int run = 0; run < options.runs; ++run) {
+        bench::closeForAFreshLoad(app, windows::kSpectrum);
+        app.session->analysis.xProjection.upToDate = false;
+        bench::PaintWatch watch;
+        load.start();
+        QWidget* w = app.window->registry().reopen(windows::kSpectrum);
+        w->findChild<QWidget*>(QStringLiteral("picAxes"))->installEventFilter(&watch);
+        bench::waitUntilPainted(watch);
+        load.stop();
     }
-    load.report("load");
-    repaint.report("repaint after resize");
+    load.report("spectrum window load");
+
+    bench::timeRepaintsAfterResize(app.window->registry().window(windows::kSpectrum), options.runs, "spectrum repaint after a resize");
     if (!app.services.errors.isEmpty()) std::printf("errors: %s\n", qPrintable(app.services.errors.join(u'\n')));
-    return 0;
+    return options.keep ? application.exec() : 0;
 }

@@ -1,68 +1,65 @@
 #pragma once
-// What the window-load timing programs share: the big image shown as Open shows it,
-// processor time of the process, the end of a widget's next paint, and the median of
-// the runs.
-#include <QCoreApplication>
-#include <QEvent>
+// What the window timing programs share: their arguments, the big image shown in the
+// main window, the end of a widget's next paint, and the runs with their medians of
+// wall and processor time.
 #include <QObject>
+#include <QString>
+#include <QWidget>
 
-#include <algorithm>
-#include <ctime>
+#include <string_view>
 #include <vector>
 
-#include "BuildDisplay.h"
-#include "GuiTestSupport.h"
-#include "OpenImage.h"
-#include "RoiChange.h"
-#include "TestImages.h"
-
-namespace quorvix::timing {
-
-// A 6144 x 4096 16-bit image in the test application's session, shown in the main
-// window, with RoI 1 over the whole image.
-inline void showBigImage(testing::TestApp& app) {
-    Session& session = *app.session;
-    constexpr int kWidth = 6144;
-    constexpr int kHeight = 4096;
-    testing::loadIntImage(
-        session, kWidth, kHeight, [](int x, int y) { return (x * 7 + y * 13) % 4096 + (x / 64) * 100; }, 16);
-    // What Open does beside loading the pixels: the display buffer and bitmap header.
-    prepareDisplayBuffer(session);
-    presetDisplayHeader(session);
-    session.names = ImageNames{app.folders->path().toStdString() + "/", "big.bmp", ".bmp", "big"};
-    app.window->presentOpenedImage();
-    session.roi.roi1 = RoiRect{true, 1, 1, kWidth, kHeight};
-    applyRoiChange(session);
+namespace quorvix::testing {
+struct TestApp;
 }
 
-inline double processSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
+namespace quorvix::bench {
 
-// Notes the end of the first paint of a widget.
+struct TimingOptions {
+    int runs = 7;
+    bool keep = false;  // --keep: the windows stay open afterwards (for a screenshot)
+};
+TimingOptions timingOptions(int argc, char** argv);
+
+// A 6144 x 4096 16-bit image shown in the main window as Open shows it, with RoI 1
+// over the whole of it.
+void showBigImage(testing::TestApp& app);
+
+// Closes the window (deleting it) and marks the ROI image and its histogram out of
+// date, as a change of the regions leaves them: the next load computes everything.
+void closeForAFreshLoad(testing::TestApp& app, std::string_view window);
+
+// Notes the end of the next paint of a widget it is installed on.
 class PaintWatch : public QObject {
 public:
     bool painted = false;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint) {
-            // Let the widget paint first, then note it.
-            watched->removeEventFilter(this);
-            QCoreApplication::sendEvent(watched, event);
-            painted = true;
-            return true;
-        }
-        return false;
-    }
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
-inline double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
+// Runs the event loop until the watched widget has painted.
+void waitUntilPainted(const PaintWatch& watch);
 
-}  // namespace quorvix::timing
+class RunTimes;
+
+// Times runs repaints of the window's picAxes after a resize (wider and narrower by
+// turns, so that every run lays out and draws anew) and prints them under label.
+void timeRepaintsAfterResize(QWidget* window, int runs, const char* label);
+
+// Wall and processor time of the runs of one measurement.
+class RunTimes {
+public:
+    void start();
+    // Ends the run started last and prints it.
+    void stop();
+    // Prints the median of the runs under the label.
+    void report(const char* label) const;
+
+private:
+    std::vector<double> wall_, cpu_;
+    double wallStart_ = 0;
+    double cpuStart_ = 0;
+};
+
+}  // namespace quorvix::bench

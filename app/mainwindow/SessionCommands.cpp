@@ -52,6 +52,7 @@ void startUpSession(Session& session) {
     session.viewState = MainViewState::Logo;
     setNoImagePlaceholders(session);
     resetRoiOptions(session.roi);
+    session.analysis.histogram = HistogramOptions{};
 }
 
 bool showOpenedImage(Session& session) {

@@ -17,7 +17,8 @@ void setNoImagePlaceholders(Session& session);
 // Start-up without the window: the per-user folder (a level that cannot be made is
 // reported and the start-up goes on), the initial-values file (written with the
 // defaults when missing, then read), the temporary folder, and the presets of the
-// view, the regions and the file names. The view state becomes Logo.
+// view, the regions, the file names and the histogram options. The view state becomes
+// Logo.
 void startUpSession(Session& session);
 
 // The part of Open after a successful openImage: the post-load reset, the initial-values

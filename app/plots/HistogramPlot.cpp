@@ -1,5 +1,6 @@
 #include "HistogramPlot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -126,7 +127,8 @@ PlotDrawing drawHistogram(const Session& session, const AxisPlan& plan, const Pl
     if (options.linear) b.valueTicks(plan);
 
     const std::string title = histogramValueTitle(session.roi, options.linear);
-    b.text(g.L - b.measure(title).width / 3.0, g.vTitleY, title);
+    // Never cut by the surface's left edge (see the projection plots).
+    b.text(std::max(0.0, g.L - b.measure(title).width / 3.0), g.vTitleY, title);
 
     b.staircase(plan, 0, barLevels(g, plan, session.roiHistogram, options.linear));
     out.items = b.take();

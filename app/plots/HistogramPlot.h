@@ -6,14 +6,8 @@
 
 namespace quorvix {
 
-// The histogram window's display options (kept for the whole run by the window).
-struct HistogramOptions {
-    bool linear = false;       // linear count scale; false: logarithmic
-    bool dataMarkers = false;  // mark the data thresholds; false: the display thresholds
-};
-
 // The histogram of session.roiHistogram (built by the caller) with the plan of
-// planHistogramAxes for the same scale.
+// planHistogramAxes for the same scale; options is usually session.analysis.histogram.
 PlotDrawing drawHistogram(const Session& session, const AxisPlan& plan, const PlotSurface& surface,
                           const HistogramOptions& options);
 

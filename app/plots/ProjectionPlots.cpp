@@ -1,5 +1,6 @@
 #include "ProjectionPlots.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "NumberFormat.h"
@@ -98,7 +99,9 @@ PlotDrawing drawProjection(const Session& s, const AxisPlan& plan, const PlotSur
 
     b.valueTicks(plan);
     const std::string title = valueTitle(limits) + roiSuffix(s.roi);
-    b.text(g.L - b.measure(title).width / 2.0, g.vTitleY, title);
+    // Centred on the plot's left edge, but never cut by the surface's edge: a long
+    // title in a wide font would otherwise lose its first letters.
+    b.text(std::max(0.0, g.L - b.measure(title).width / 2.0), g.vTitleY, title);
 
     if (validRange<N>(first, last)) b.staircase(plan, first, levels(g, plan, p, limits, first, last));
     out.items = b.take();

@@ -54,6 +54,13 @@ struct CentroidMeasurement {
     bool yUpToDate = false;
 };
 
+// The histogram window's display options: program-wide, preset at start-up and kept
+// while the program runs, whether the window is open or not.
+struct HistogramOptions {
+    bool linear = false;       // linear count scale; false: logarithmic
+    bool dataMarkers = false;  // mark the data thresholds; false: the display thresholds
+};
+
 struct AnalysisState {
     DataThresholds dataThresholds;
     bool intensityInverted = false;  // "&Invert (Maximum - Intensity)"
@@ -63,6 +70,7 @@ struct AnalysisState {
     ProjectionLimits xLimits;
     ProjectionLimits yLimits;
     CentroidMeasurement centroid;
+    HistogramOptions histogram;
 };
 
 }  // namespace quorvix

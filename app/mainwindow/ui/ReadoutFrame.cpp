@@ -9,7 +9,8 @@
 
 namespace quorvix {
 
-std::vector<QLabel*> fillReadoutFrame(QGroupBox* frame, std::span<const ReadoutField> fields) {
+std::vector<QLabel*> fillReadoutFrame(QGroupBox* frame, std::span<const ReadoutField> fields,
+                                      double designedWidthTwips) {
     const double tpp = twipsPerPixel(frame);
     auto* row = new QHBoxLayout(frame);
     row->setSpacing(twipsToPixels(45, tpp));
@@ -25,7 +26,7 @@ std::vector<QLabel*> fillReadoutFrame(QGroupBox* frame, std::span<const ReadoutF
         row->addWidget(value);
         values.push_back(value);
     }
-    frame->resize(frame->sizeHint().expandedTo(QSize(twipsToPixels(7080, tpp), twipsToPixels(675, tpp))));
+    frame->resize(frame->sizeHint().expandedTo(QSize(twipsToPixels(designedWidthTwips, tpp), twipsToPixels(675, tpp))));
     return values;
 }
 

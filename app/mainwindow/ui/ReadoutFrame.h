@@ -26,10 +26,14 @@ inline constexpr ReadoutField kReadoutGreyscale{"lblG", "Greyscale:", "lblvalG",
 // The widest intensity text of the value formats: a signed 32-bit integer (a
 // subtracted ROI may be negative).
 inline constexpr ReadoutField kReadoutIntensity{"lblI", "Intensity:", "lblvalI", 975, "-2147483648"};
+// A histogram bin's pixel count: at most 6144 x 4096, shown in exponent notation from
+// 100000 on.
+inline constexpr ReadoutField kReadoutPixelCount{"lblZ", "Number of Pixels:", "lblvalZ", 975, "8.8888E+8"};
 
 // Lays the fields out in the frame, in the given order, and sizes the frame to its
-// designed 7080 x 675 twips or larger when the font needs more room. Returns the value
-// labels in the order of the fields.
-std::vector<QLabel*> fillReadoutFrame(QGroupBox* frame, std::span<const ReadoutField> fields);
+// designed width (7080 twips for the image views) by 675 twips, or larger when the
+// font needs more room. Returns the value labels in the order of the fields.
+std::vector<QLabel*> fillReadoutFrame(QGroupBox* frame, std::span<const ReadoutField> fields,
+                                      double designedWidthTwips = 7080);
 
 }  // namespace quorvix

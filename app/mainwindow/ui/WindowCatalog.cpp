@@ -2,6 +2,7 @@
 
 #include "CentroidWindow.h"
 #include "DataThresholdsWindow.h"
+#include "HistogramWindow.h"
 #include "MainWindow.h"
 #include "ProjectionLimitsDialog.h"
 #include "ProjectionWindow.h"
@@ -57,6 +58,9 @@ void registerSecondaryWindows(MainWindow& window) {
             return new ProjectionLimitsDialog(axis, window.session(), window.registry(), &window);
         });
     }
+    window.registerWindow(windows::kHistogram, [&window]() -> QWidget* {
+        return new HistogramWindow(window.session(), window.services());
+    });
     window.registerWindow(windows::kRoiZoomCustom, [&window]() -> QWidget* {
         return createRoiZoomCustomDialog(window.session(), window.registry(), &window);
     });

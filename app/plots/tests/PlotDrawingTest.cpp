@@ -171,6 +171,15 @@ TEST(PlotDrawing, SpectrumTicksLabelsGridLinesAndTitles) {
     ASSERT_NE(valueTitle, nullptr);
     EXPECT_EQ(valueTitle->left, 900 - 700);
     EXPECT_EQ(valueTitle->top, 210);
+
+    // A title wider than twice the room left of the plot starts at the surface's edge
+    // instead of being cut there.
+    f.s->roi.roi1.on = true;
+    f.s->roi.roi2.on = true;
+    const Items withRegions(drawSpectrum(*f.s, plan, screen()).items);
+    const PlotText* longTitle = withRegions.text("Mean Intensity RoI1 - RoI2");
+    ASSERT_NE(longTitle, nullptr);
+    EXPECT_EQ(longTitle->left, 0);
 }
 
 TEST(PlotDrawing, StaircaseCoversRoi1ColumnsWithValuesClampedToTheLimits) {
@@ -325,7 +334,8 @@ TEST(HistogramPlot, MarkersLabelsAndScales) {
         EXPECT_EQ(items.text("Intensity")->top, 2400 + 240);
         const PlotText* title = items.text("Number of Pixels (Log Scale)");
         ASSERT_NE(title, nullptr);
-        EXPECT_EQ(title->left, 900 - 2800 / 3.0);
+        // L - width / 3 would be -33: the title starts at the surface's edge instead.
+        EXPECT_EQ(title->left, 0);
         EXPECT_TRUE(items.grid.empty());  // the log scale has no ticks and no grid
         ASSERT_EQ(items.curves.size(), 1u);
         EXPECT_EQ(items.curves[0].points.size(), 2u * 256 + 2);

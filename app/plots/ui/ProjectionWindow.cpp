@@ -14,6 +14,7 @@
 #include "ImageView.h"
 #include "PlotCanvas.h"
 #include "PlotPrint.h"
+#include "PlotSave.h"
 #include "ProjectionLimitsDialog.h"
 #include "Projection.h"
 #include "RoiImageBuild.h"
@@ -284,12 +285,7 @@ void ProjectionWindow::saveAsDisplay() {
                   plotSaveNameAccepted);
 }
 
-void ProjectionWindow::saveAsValues() {
-    const auto chosen = services_.saveFileName(this, QString::fromStdString(proposedValuesFileName(session_, valuesPlot(axis_))),
-                                               dialogFilter(kValuesFileFilter));
-    if (!chosen) return;
-    saveValues(session_, valuesPlot(axis_), chosen->toStdString());
-}
+void ProjectionWindow::saveAsValues() { saveValuesAs(session_, services_, this, valuesPlot(axis_)); }
 
 void ProjectionWindow::print() {
     printPlot(services_, this, [this](const PlotSurface& page) { return draw(page).items; });

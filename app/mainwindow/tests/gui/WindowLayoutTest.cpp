@@ -25,7 +25,7 @@ namespace {
 
 // Value labels of the readout frames and the widest texts they are given.
 constexpr ReadoutField kReadoutFields[] = {kReadoutX, kReadoutY, kReadoutWavelength, kReadoutGreyscale,
-                                           kReadoutIntensity};
+                                           kReadoutIntensity, kReadoutPixelCount};
 
 QString describe(const QWidget* w) {
     return QStringLiteral("%1 (%2)").arg(w->objectName(), QString::fromLatin1(w->metaObject()->className()));

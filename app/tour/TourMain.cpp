@@ -1,0 +1,173 @@
+// quorvix-tour OUTDIR: makes the pictures of the README's tour. It starts the main
+// window on the offscreen platform, opens the sample spectrum1.bmp (with its
+// SpecCal.txt) through File > Open, puts RoI 1 on the spectrum band and RoI 2 on the
+// sky below it, opens the analysis windows through the Analysis menu and writes a PNG
+// picture of each window into OUTDIR. A window the program does not have yet is
+// skipped with a note. Settings and temporary files go to a private folder that is
+// removed at the end; the same build gives the same pictures on every run.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPixmap>
+#include <QSize>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <utility>
+
+#include "MainWindow.h"
+#include "RoiChange.h"
+#include "Session.h"
+#include "UiServices.h"
+#include "WindowCatalog.h"
+#include "WindowNames.h"
+
+using namespace quorvix;
+
+namespace {
+
+// The dialogs answered by the tour: Open gets the sample, every other dialog is
+// cancelled, and messages go to standard error.
+class TourServices : public UiServices {
+public:
+    void showError(const QString& text) override {
+        std::fprintf(stderr, "quorvix-tour: message: %s\n", qPrintable(text));
+        ++errors;
+    }
+    std::optional<QString> openFileName(QWidget*, const QString&, const QString&) override {
+        return std::exchange(openAnswer, std::nullopt);
+    }
+    std::optional<QString> saveFileName(QWidget*, const QString&, const QString&) override { return std::nullopt; }
+    bool printDialog(QWidget*, QPrinter&) override { return false; }
+
+    std::optional<QString> openAnswer;
+    int errors = 0;
+};
+
+// RoI 1 on the bright band of the sample (rows 96 ... 145 counted from the bottom) and
+// RoI 2, of the same size, on the dark sky below it: RoI 1 - RoI 2 is the spectrum
+// without its background.
+constexpr RoiRect kSpectrumBand{true, 1, 96, 640, 145};
+constexpr RoiRect kSkyBelow{true, 1, 11, 640, 60};
+
+constexpr QSize kMainWindowSize(720, 460);
+
+struct TourWindow {
+    const char* menuItem;
+    std::string_view window;
+    const char* picture;
+};
+
+constexpr TourWindow kWindows[] = {
+    {"mnuAnalysisXAxisProjection", windows::kSpectrum, "tour-spectrum.png"},
+    {"mnuAnalysisYAxisProjection", windows::kProfile, "tour-profile.png"},
+    {"mnuAnalysisIntensityDistribution", windows::kHistogram, "tour-histogram.png"},
+    {"mnuAnalysisRegionsofInterestDisplay", windows::kRoiDisplay, "tour-roi-display.png"},
+};
+
+void settle() {
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+}
+
+bool savePicture(QWidget* window, const QString& path) {
+    settle();
+    // Quality 0: the strongest compression.
+    if (!window->grab().toImage().save(path, "PNG", 0)) {
+        std::fprintf(stderr, "quorvix-tour: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+// Chooses a menu item of the main window as a user does.
+bool choose(const QWidget& window, const char* item) {
+    auto* action = window.findChild<QAction*>(QString::fromLatin1(item));
+    if (action == nullptr) {
+        std::fprintf(stderr, "quorvix-tour: the main window has no menu item %s\n", item);
+        return false;
+    }
+    action->trigger();
+    return true;
+}
+
+bool copyFile(const QString& from, const QString& to) {
+    if (QFile::copy(from, to)) return true;
+    std::fprintf(stderr, "quorvix-tour: cannot copy %s to %s\n", qPrintable(from), qPrintable(to));
+    return false;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: quorvix-tour OUTDIR\n");
+        return 2;
+    }
+    // The same fonts and screen on every run, with or without a display.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("QuorvixLite"));
+
+    const QString outDir = QString::fromLocal8Bit(argv[1]);
+    if (!QDir().mkpath(outDir)) {
+        std::fprintf(stderr, "quorvix-tour: cannot make %s\n", qPrintable(outDir));
+        return 1;
+    }
+    // A private home for the settings, the temporary files and a copy of the sample,
+    // so that nothing of the user's is read or written.
+    QTemporaryDir home;
+    const auto inHome = [&home](const char* name) { return QDir(home.path()).filePath(QString::fromLatin1(name)); };
+    if (!home.isValid() || !QDir().mkpath(inHome("tmp")) || !QDir().mkpath(inHome("appdata")) ||
+        !QDir().mkpath(inHome("sample"))) {
+        std::fprintf(stderr, "quorvix-tour: cannot make a temporary folder\n");
+        return 1;
+    }
+    qputenv("TMP", inHome("tmp").toLocal8Bit());
+    qputenv("AppData", inHome("appdata").toLocal8Bit());
+    const QString samples = QStringLiteral(QUORVIX_SAMPLES_DIR);
+    const QString sample = inHome("sample/spectrum1.bmp");
+    if (!copyFile(samples + QStringLiteral("/spectrum1.bmp"), sample) ||
+        !copyFile(samples + QStringLiteral("/SpecCal.txt"), inHome("sample/SpecCal.txt")))
+        return 1;
+
+    TourServices services;
+    ServicesErrorSink errors(services);
+    auto session = std::make_unique<Session>(errors);
+    MainWindow window(*session, services);
+    registerSecondaryWindows(window);
+    window.resize(kMainWindowSize);
+    window.show();
+    settle();
+
+    services.openAnswer = sample;
+    if (!choose(window, "mnuFileOpen") || session->viewState != MainViewState::Image) {
+        std::fprintf(stderr, "quorvix-tour: the sample did not open\n");
+        return 1;
+    }
+    // The whole width of the sample in view.
+    if (!choose(window, "mnuImageZoomFitToWidth")) return 1;
+    session->roi.roi1 = kSpectrumBand;
+    session->roi.roi2 = kSkyBelow;
+    session->roi.subtract = true;
+    applyRoiChange(*session);
+
+    bool ok = savePicture(&window, QDir(outDir).filePath(QStringLiteral("tour-main-window.png")));
+    for (const TourWindow& t : kWindows) {
+        if (!choose(window, t.menuItem)) return 1;
+        QWidget* shown = window.registry().window(t.window);
+        if (shown == nullptr) {
+            std::printf("skipped %s: this build has no such window\n", t.picture);
+            continue;
+        }
+        ok = savePicture(shown, QDir(outDir).filePath(QString::fromLatin1(t.picture))) && ok;
+        window.registry().unload(t.window);
+    }
+    window.close();
+    return ok && services.errors == 0 ? 0 : 1;
+}
