@@ -73,22 +73,35 @@ std::string drain(int fd) {
     return text;
 }
 
+// The program's path, argument vector and environment, kept alive for posix_spawn.
+struct Command {
+    Command(const std::string& program, const std::vector<std::string>& args,
+            const std::vector<std::pair<std::string, std::string>>& env)
+        : path(convtest::binaryPath(program)), envStrings(environmentWith(env)) {
+        argStrings.push_back(path);
+        argStrings.insert(argStrings.end(), args.begin(), args.end());
+        argv = pointers(argStrings);
+        envp = pointers(envStrings);
+    }
+    std::string path;
+    std::vector<std::string> envStrings;
+    std::vector<std::string> argStrings;
+    std::vector<char*> argv;
+    std::vector<char*> envp;
+};
+
 }  // namespace
 
 int startProgram(const std::string& program, const std::vector<std::string>& args,
                  const std::vector<std::pair<std::string, std::string>>& env, const std::string& stdoutPath) {
-    std::vector<std::string> envStrings = environmentWith(env);
-    std::vector<char*> envp = pointers(envStrings);
-    const std::string path = convtest::binaryPath(program);
-    std::vector<std::string> argStrings{path};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv = pointers(argStrings);
+    Command command(program, args, env);
+    const std::string& path = command.path;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, stdoutPath.empty() ? "/dev/null" : stdoutPath.c_str(), O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int rc = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, command.argv.data(), command.envp.data());
     posix_spawn_file_actions_destroy(&actions);
     return rc == 0 ? pid : -1;
 }
@@ -101,12 +114,8 @@ int waitForProgram(int pid) {
 
 ProcessResult runProgram(const std::string& program, const std::vector<std::string>& args,
                          const std::vector<std::pair<std::string, std::string>>& env, bool errorOnTerminal) {
-    std::vector<std::string> envStrings = environmentWith(env);
-    std::vector<char*> envp = pointers(envStrings);
-    const std::string path = convtest::binaryPath(program);
-    std::vector<std::string> argStrings{path};
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
-    std::vector<char*> argv = pointers(argStrings);
+    Command command(program, args, env);
+    const std::string& path = command.path;
 
     CaptureFile out;
     CaptureFile err;
@@ -126,7 +135,7 @@ ProcessResult runProgram(const std::string& program, const std::vector<std::stri
     posix_spawn_file_actions_adddup2(&actions, errorOnTerminal ? slave : err.fd(), 2);
     ProcessResult result;
     pid_t pid = 0;
-    const int rc = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
+    const int rc = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, command.argv.data(), command.envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (slave >= 0) ::close(slave);
     if (rc == 0) {
