@@ -2,9 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <limits>
-
-#include "StepTable.h"
 
 namespace quorvix {
 namespace {
@@ -14,11 +11,6 @@ namespace {
 // each other's increments.
 constexpr std::size_t kBlock = 2048;
 constexpr std::size_t kMaxBins = 4096;
-// Integer images of at least this many pixels are binned through a table of the bin
-// of every offset from the minimum, filled with the same formula; building it costs
-// about as much as binning this many pixels one by one.
-constexpr std::size_t kTableMinPixels = 65536;
-constexpr std::int64_t kDirectValues = 65536;
 
 // The partial histograms are padded so that the same bin of two of them is not a
 // multiple of 4096 bytes apart: the processor would otherwise take an increment of
@@ -61,67 +53,16 @@ void fillComputed(std::span<const T> pixels, Work minimum, Work range, std::span
     sumPartials(partial, counts);
 }
 
-// Counts the bin binOf(offset) of every pixel, where offset is the pixel's value
-// limited to low ... high, minus low.
-template <typename BinOf>
-void countOffsets(std::span<const std::int32_t> pixels, std::int32_t low, std::int32_t high, const BinOf& binOf,
-                  std::span<std::int32_t> counts) {
-    const auto offset = [low, high](std::int32_t v) {
-        v = v < low ? low : v;
-        v = v > high ? high : v;
-        return static_cast<std::uint32_t>(v) - static_cast<std::uint32_t>(low);
-    };
-    PartialCounts partial{};
-    const std::int32_t* px = pixels.data();
-    const std::size_t n = pixels.size();
-    std::size_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        ++partial[0][binOf(offset(px[i]))];
-        ++partial[1][binOf(offset(px[i + 1]))];
-        ++partial[2][binOf(offset(px[i + 2]))];
-        ++partial[3][binOf(offset(px[i + 3]))];
-    }
-    for (; i < n; ++i) ++partial[0][binOf(offset(px[i]))];
-    sumPartials(partial, counts);
-}
-
-// Bins integer pixels through a table of the bin of every offset from the minimum:
-// one entry per offset for ranges below kDirectValues, a step table above. Values
-// below the minimum take the bin of the minimum and values above minimum + range the
-// bin of minimum + range, which is what the formula's limiting gives them. Returns
-// false (nothing counted) when the table cannot represent the bins.
-bool fillTabled(std::span<const std::int32_t> pixels, std::int32_t minimum, std::int64_t range,
-                std::span<std::int32_t> counts) {
-    const double lastBin = static_cast<double>(counts.size() - 1);
-    const double rangeW = static_cast<double>(range);
-    const auto binOfOffsetD = [&](std::uint32_t d) {
-        return static_cast<std::uint16_t>(binOfOffset(static_cast<double>(d), rangeW, lastBin));
-    };
-    const std::int32_t low = minimum;
-    const auto high = static_cast<std::int32_t>(
-        std::min<std::int64_t>(std::int64_t{minimum} + range, std::numeric_limits<std::int32_t>::max()));
-    if (range < kDirectValues) {
-        std::array<std::uint16_t, kDirectValues> table;
-        for (std::uint32_t d = 0; d <= static_cast<std::uint32_t>(range); ++d) table[d] = binOfOffsetD(d);
-        countOffsets(pixels, low, high, [&table](std::uint32_t d) { return table[d]; }, counts);
-        return true;
-    }
-    if (range >= std::numeric_limits<std::uint32_t>::max()) return false;
-    StepTable<std::uint16_t> table;
-    if (!table.build(static_cast<std::uint32_t>(range), 1, binOfOffsetD)) return false;
-    countOffsets(pixels, low, high, table, counts);
-    return true;
-}
-
 }  // namespace
 
 void fillHistogram(std::span<const std::int32_t> pixels, std::int32_t minimum, std::int32_t maximum,
                    std::span<std::int32_t> counts) {
     std::fill(counts.begin(), counts.end(), 0);
     if (counts.empty()) return;
+    // Each bin is computed with the formula itself, a block of pixels at a time in
+    // vector lanes: faster on this hardware than looking the bins up in a table of the
+    // offsets (a 128 KiB table for a 16-bit range, a step table above), and exact.
     const std::int64_t range = histogramRange(minimum, maximum);
-    if (counts.size() <= kMaxBins && pixels.size() >= kTableMinPixels && fillTabled(pixels, minimum, range, counts))
-        return;
     fillComputed(pixels, static_cast<double>(minimum), static_cast<double>(range), counts);
 }
 
