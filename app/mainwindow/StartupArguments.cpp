@@ -16,7 +16,8 @@ StartupArguments parseStartupArguments(std::span<const std::string> args) {
         }
         // A lone "-" is a file name like any other.
         if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
-            if (out.kind == StartupKind::Run) out = {StartupKind::UsageError, std::nullopt, mainmsg::unknownOption(arg)};
+            if (out.kind == StartupKind::Run)
+                out = {StartupKind::UsageError, std::nullopt, mainmsg::unknownOption(arg)};
             continue;
         }
         if (out.kind != StartupKind::Run) continue;

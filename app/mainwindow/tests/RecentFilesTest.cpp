@@ -88,6 +88,7 @@ TEST(RecentFilesTest, NoUsableFileIsAnEmptyList) {
     EXPECT_TRUE(readRecentFiles(dir.file("fifo")).empty());  // returns instead of waiting for a writer
     EXPECT_EQ(recentFilesPath(""), "");
     EXPECT_FALSE(writeRecentFiles("", {"/data/a.bmp"}));
+    EXPECT_FALSE(writeRecentFiles(dir.file("missing/RecentFiles.txt"), {"/data/a.bmp"}));
 }
 
 TEST(RecentFilesTest, FailedWriteKeepsThePreviousList) {

@@ -34,8 +34,8 @@ MainWindow::MainWindow(Session& session, UiServices& services, QWidget* parent)
     session_.hooks.refreshAnalysisWindows = [this] { refreshAnalysisWindows(); };
     // The file dialogs start in the open image's folder.
     services_.imageFolder = [this] {
-        return session_.viewState == MainViewState::Image ? QDir::cleanPath(QString::fromStdString(session_.names.folder))
-                                                          : QString();
+        if (session_.viewState != MainViewState::Image) return QString();
+        return QDir::cleanPath(QString::fromStdString(session_.names.folder));
     };
     session_.hooks.refreshDataThresholdWindows = [this] {
         for (std::string_view name : {windows::kCentroid, windows::kHistogram})
