@@ -4,15 +4,17 @@
 # one about two main categories, are advice), the program is started with
 # the file to open, the entry declares the image types, and the applications cache that
 # "Open With" reads lists the program for them.
+#   validate-desktop-entry.sh BUILD-FOLDER [CMAKE]
 set -eu
 build=$1
+cmake=${2:-cmake}
 if ! command -v desktop-file-validate >/dev/null 2>&1; then
   echo "desktop-file-validate not found (Debian package desktop-file-utils): test skipped"
   exit 77
 fi
 prefix=$(mktemp -d)
 trap 'rm -rf "$prefix"' EXIT
-cmake --install "$build" --prefix "$prefix" >/dev/null
+"$cmake" --install "$build" --prefix "$prefix" >/dev/null
 entry="$prefix/share/applications/quorvixlite.desktop"
 
 report=$(desktop-file-validate "$entry" 2>&1) || { echo "$report"; exit 1; }
