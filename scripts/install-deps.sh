@@ -8,6 +8,7 @@ packages=(
   libcfitsio-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb
+  desktop-file-utils
 )
 # Extra packages for one script only, for example clang and libclang-rt-14-dev, which
 # scripts/fuzz.sh asks for to build the fuzzers (the tests and CI do not need them).

@@ -39,14 +39,19 @@ public:
         std::fprintf(stderr, "quorvix-tour: message: %s\n", qPrintable(text));
         ++errors;
     }
-    std::optional<QString> openFileName(QWidget*, const QString&, const QString&) override {
-        return std::exchange(openAnswer, std::nullopt);
-    }
-    std::optional<QString> saveFileName(QWidget*, const QString&, const QString&) override { return std::nullopt; }
+    void showNote(const QString& text) override { std::fprintf(stderr, "quorvix-tour: note: %s\n", qPrintable(text)); }
     bool printDialog(QWidget*, QPrinter&) override { return false; }
 
     std::optional<QString> openAnswer;
     int errors = 0;
+
+protected:
+    std::optional<QString> runOpenDialog(QWidget*, const QString&, const QString&, const QString&) override {
+        return std::exchange(openAnswer, std::nullopt);
+    }
+    std::optional<QString> runSaveDialog(QWidget*, const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
 };
 
 // RoI 1 on the bright band of the sample (rows 96 ... 145 counted from the bottom) and

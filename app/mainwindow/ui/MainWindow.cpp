@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFrame>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -31,6 +32,11 @@ MainWindow::MainWindow(Session& session, UiServices& services, QWidget* parent)
     registerOwnWindows();
     session_.hooks.redrawRoiRectangles = [this] { redrawRoiRectangles(); };
     session_.hooks.refreshAnalysisWindows = [this] { refreshAnalysisWindows(); };
+    // The file dialogs start in the open image's folder.
+    services_.imageFolder = [this] {
+        if (session_.viewState != MainViewState::Image) return QString();
+        return QDir::cleanPath(QString::fromStdString(session_.names.folder));
+    };
     session_.hooks.refreshDataThresholdWindows = [this] {
         for (std::string_view name : {windows::kCentroid, windows::kHistogram})
             if (registry_.isOpen(name)) registry_.reopen(name);
@@ -41,6 +47,7 @@ MainWindow::MainWindow(Session& session, UiServices& services, QWidget* parent)
 MainWindow::~MainWindow() {
     // The session outlives the window: it must not call back into it.
     session_.hooks = SessionHooks{};
+    services_.imageFolder = nullptr;
 }
 
 double MainWindow::twipsPerPixel() const { return quorvix::twipsPerPixel(this); }
@@ -100,6 +107,8 @@ QMenu* MainWindow::menu(std::string_view name) const {
 void MainWindow::buildMenus() {
     QMenu* file = addMenu(nullptr, "mnuFile", "&File");
     connect(addItem(file, "mnuFileOpen", "&Open...", 1), &QAction::triggered, this, &MainWindow::openCommand);
+    recentMenu_ = addMenu(file, "mnuFileOpenRecent", "Open &Recent");
+    connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::rebuildRecentMenu);
     QMenu* save = addMenu(file, "mnuFileSave", "&Save As");
     connect(addItem(save, "mnuFileSaveAsImage", "&Image...", 2), &QAction::triggered, this, &MainWindow::saveAsImage);
     connect(addItem(save, "mnuFileSaveAsDisplay", "&Display..."), &QAction::triggered, this,
@@ -255,6 +264,9 @@ void MainWindow::startUp() {
 
     picBox2_->resetCoordinates();
     picBox3_->loadPicture(QString::fromUtf8(kLogoFileName.data(), static_cast<qsizetype>(kLogoFileName.size())));
+
+    loadRecentFiles();
+    setAcceptDrops(true);
 
     const double tpp = twipsPerPixel();
     resize(twipsToPixels(8325, tpp), twipsToPixels(4125, tpp) + menuBar()->sizeHint().height());

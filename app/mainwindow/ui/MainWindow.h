@@ -7,12 +7,16 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ImageView.h"
 #include "Session.h"
 #include "WindowRegistry.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QFrame;
 class QGroupBox;
 class QLabel;
@@ -44,6 +48,13 @@ public:
     // carries a check mark while they are open get it wired here.
     void registerWindow(std::string_view name, WindowRegistry::Factory factory);
 
+    // Opens the image at path as File > Open does once its dialog has returned: the
+    // image windows close first, a failure shows the open's message and changes
+    // nothing. A relative path is taken from the current folder. The command line,
+    // dropped files and File > Open Recent all open through here. True when the
+    // image is shown.
+    bool openPath(const QString& path);
+
     // Open after the image store holds the new image: the per-image reset, the initial
     // display thresholds, the display picture at 100 %, menus and labels.
     void presentOpenedImage();
@@ -71,6 +82,11 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Files dropped on the window: the first regular file is opened, after the drop has
+    // ended; anything without such a file is refused at the door.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildControls();
@@ -94,6 +110,15 @@ private:
 
     // Commands.
     void openCommand();
+    // The part of every open after the image windows have closed.
+    bool openChosenFile(const std::string& path);
+    void openDroppedFiles(const QStringList& files);
+    // File > Open Recent: read from the list file, rebuilt whenever it changes and
+    // when the menu is shown (an entry whose file is gone is disabled).
+    void loadRecentFiles();
+    void rebuildRecentMenu();
+    void rememberRecentFile(const std::string& path);
+    void clearRecentFiles();
     void closeCommand();
     void saveAsImage();
     void saveAsDisplay();
@@ -133,6 +158,8 @@ private:
     QLabel* lblvalG_ = nullptr;
     QLabel* lblvalI_ = nullptr;
     ZoomMenu* zoomMenu_ = nullptr;
+    QMenu* recentMenu_ = nullptr;
+    std::vector<std::string> recentFiles_;
 };
 
 }  // namespace quorvix

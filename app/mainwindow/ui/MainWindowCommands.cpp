@@ -52,10 +52,16 @@ void MainWindow::openCommand() {
     // cancelled.
     registry_.unloadInOrder(windows::kOpenUnloadOrder);
     const auto path = chosenPath(services_.openFileName(this, QStringLiteral("*.*"), dialogFilter(kImageFileFilter)));
-    if (!path) return;
+    if (path) openChosenFile(*path);
+}
+
+bool MainWindow::openChosenFile(const std::string& path) {
     // A failed open has shown its message and changed nothing.
-    if (!openImage(session_, *path)) return;
+    if (!openImage(session_, path)) return false;
     presentOpenedImage();
+    rememberRecentFile(path);
+    services_.rememberFolderOf(QString::fromStdString(path));
+    return true;
 }
 
 void MainWindow::presentOpenedImage() {

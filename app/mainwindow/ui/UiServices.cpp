@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPageLayout>
 #include <QPrintDialog>
@@ -14,9 +15,11 @@
 namespace quorvix {
 namespace {
 
-std::optional<QString> runFileDialog(QWidget* parent, const QString& caption, const QString& presetName,
-                                     const QString& filter, QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(parent, caption, QDir::currentPath(), filter);
+QString programTitle() { return QString::fromUtf8(kProgramTitle.data(), static_cast<qsizetype>(kProgramTitle.size())); }
+
+std::optional<QString> runFileDialog(QWidget* parent, const QString& caption, const QString& folder,
+                                     const QString& presetName, const QString& filter, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, caption, folder.isEmpty() ? QDir::currentPath() : folder, filter);
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!presetName.isEmpty() && presetName != QLatin1String("*.*")) dialog.selectFile(presetName);
@@ -28,18 +31,43 @@ std::optional<QString> runFileDialog(QWidget* parent, const QString& caption, co
 
 }  // namespace
 
+std::optional<QString> UiServices::openFileName(QWidget* parent, const QString& presetName, const QString& filter) {
+    const std::optional<QString> chosen = runOpenDialog(parent, dialogFolder(), presetName, filter);
+    if (chosen) rememberFolderOf(*chosen);
+    return chosen;
+}
+
+std::optional<QString> UiServices::saveFileName(QWidget* parent, const QString& presetName, const QString& filter) {
+    const std::optional<QString> chosen = runSaveDialog(parent, dialogFolder(), presetName, filter);
+    if (chosen) rememberFolderOf(*chosen);
+    return chosen;
+}
+
+QString UiServices::dialogFolder() const {
+    const QString image = imageFolder ? imageFolder() : QString();
+    return image.isEmpty() ? lastFolder_ : image;
+}
+
+void UiServices::rememberFolderOf(const QString& path) {
+    if (!path.isEmpty()) lastFolder_ = QFileInfo(path).absolutePath();
+}
+
 void QtUiServices::showError(const QString& text) {
-    QMessageBox::critical(QApplication::activeWindow(), QString::fromUtf8(kProgramTitle.data(),
-                                                                          static_cast<int>(kProgramTitle.size())),
-                          text);
+    QMessageBox::critical(QApplication::activeWindow(), programTitle(), text);
 }
 
-std::optional<QString> QtUiServices::openFileName(QWidget* parent, const QString& presetName, const QString& filter) {
-    return runFileDialog(parent, QStringLiteral("Open"), presetName, filter, QFileDialog::AcceptOpen);
+void QtUiServices::showNote(const QString& text) {
+    QMessageBox::information(QApplication::activeWindow(), programTitle(), text);
 }
 
-std::optional<QString> QtUiServices::saveFileName(QWidget* parent, const QString& presetName, const QString& filter) {
-    return runFileDialog(parent, QStringLiteral("Save As"), presetName, filter, QFileDialog::AcceptSave);
+std::optional<QString> QtUiServices::runOpenDialog(QWidget* parent, const QString& folder, const QString& presetName,
+                                                   const QString& filter) {
+    return runFileDialog(parent, QStringLiteral("Open"), folder, presetName, filter, QFileDialog::AcceptOpen);
+}
+
+std::optional<QString> QtUiServices::runSaveDialog(QWidget* parent, const QString& folder, const QString& presetName,
+                                                   const QString& filter) {
+    return runFileDialog(parent, QStringLiteral("Save As"), folder, presetName, filter, QFileDialog::AcceptSave);
 }
 
 bool QtUiServices::printDialog(QWidget* parent, QPrinter& printer) {

@@ -19,13 +19,17 @@ std::optional<QString> nextAnswer(std::deque<std::optional<QString>>& answers) {
 
 }  // namespace
 
-std::optional<QString> FakeServices::openFileName(QWidget*, const QString& presetName, const QString& filter) {
+std::optional<QString> FakeServices::runOpenDialog(QWidget*, const QString& folder, const QString& presetName,
+                                                   const QString& filter) {
+    openFolders << folder;
     openPresets << presetName;
     openFilters << filter;
     return nextAnswer(openAnswers);
 }
 
-std::optional<QString> FakeServices::saveFileName(QWidget*, const QString& presetName, const QString& filter) {
+std::optional<QString> FakeServices::runSaveDialog(QWidget*, const QString& folder, const QString& presetName,
+                                                   const QString& filter) {
+    saveFolders << folder;
     savePresets << presetName;
     saveFilters << filter;
     return nextAnswer(saveAnswers);
@@ -77,6 +81,12 @@ TestApp::TestApp(bool withAppData, const std::function<void(TestFolders&)>& befo
     : folders(std::make_unique<TestFolders>(withAppData)) {
     if (beforeStart) beforeStart(*folders);
     sink = std::make_unique<ServicesErrorSink>(services);
+    restart();
+}
+
+void TestApp::restart() {
+    if (window) window->close();
+    window.reset();
     session = std::make_unique<Session>(*sink);
     window = std::make_unique<MainWindow>(*session, services);
     registerSecondaryWindows(*window);

@@ -25,15 +25,16 @@ namespace quorvix::testing {
 class FakeServices : public UiServices {
 public:
     void showError(const QString& text) override { errors << text; }
-    std::optional<QString> openFileName(QWidget*, const QString& presetName, const QString& filter) override;
-    std::optional<QString> saveFileName(QWidget*, const QString& presetName, const QString& filter) override;
+    void showNote(const QString& text) override { notes << text; }
     bool printDialog(QWidget*, QPrinter& printer) override;
 
     QStringList errors;
+    QStringList notes;
     // Answers of the file dialogs, first in first out; nothing left means cancel.
     std::deque<std::optional<QString>> openAnswers;
     std::deque<std::optional<QString>> saveAnswers;
-    QStringList openPresets, openFilters, savePresets, saveFilters;
+    // What each dialog was started with; a folder is empty for the current folder.
+    QStringList openPresets, openFilters, openFolders, savePresets, saveFilters, saveFolders;
 
     // The print dialog: cancelled unless pdfPath is set; the printer then writes that
     // PDF file, with the orientation and copies below when given.
@@ -42,6 +43,12 @@ public:
     std::optional<int> chosenCopies;
     QList<QPageLayout::Orientation> offeredOrientations;
     QList<int> offeredCopies;
+
+protected:
+    std::optional<QString> runOpenDialog(QWidget*, const QString& folder, const QString& presetName,
+                                         const QString& filter) override;
+    std::optional<QString> runSaveDialog(QWidget*, const QString& folder, const QString& presetName,
+                                         const QString& filter) override;
 };
 
 // Points TMP, AppData and the current folder at a fresh temporary folder for the
@@ -78,6 +85,9 @@ struct TestApp {
     }
     // Opens a picture through File > Open (bmp2zvq).
     bool open(const QString& file);
+    // Shuts the program down and starts it afresh in the same folders, with the same
+    // services (their records, and the last folder used, are kept).
+    void restart();
 
     std::unique_ptr<TestFolders> folders;
     FakeServices services;
