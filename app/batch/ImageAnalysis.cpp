@@ -3,7 +3,6 @@
 #include "AnalysisSettingsFile.h"
 #include "BatchMessages.h"
 #include "Centroid.h"
-#include "DisplayThresholds.h"
 #include "InitialValuesFile.h"
 // Several subsystems name their message header Messages.h: take the plot engine's.
 #include "../plots/Messages.h"
@@ -20,16 +19,15 @@ namespace {
 
 namespace bm = batch_messages;
 
-// The Open command after the dialog: the open itself, the post-load reset, the
-// initial-values file and the display thresholds from its per-cent values. The display
-// picture is not made: nothing shows it.
+// The Open command after the dialog: the open itself, the post-load reset and the
+// initial-values file (read as the program reads it, with its messages). The display
+// thresholds and picture are not made: no output of the batch depends on them, and
+// their whole-image histogram would cost a pass over every frame.
 bool openLikeFileOpen(Session& s, const std::string& path) {
     if (!openImage(s, path)) return false;
     postLoadReset(s);
     ensureInitialValuesFile(s);
     readInitialValues(s, initialValuesPath(s));
-    const DisplayThresholds& t = s.display.thresholds;
-    perCentToAbsolute(s, t.lowerPerCent, t.upperPerCent);
     return true;
 }
 
