@@ -29,24 +29,17 @@ int main(int argc, char** argv) {
     bench::showBigImage(app);
     QAction* histogramItem = app.action("mnuAnalysisIntensityDistribution");
 
-    bench::RunTimes load;
-    for (int run = 0; run < options.runs; ++run) {
-        bench::closeForAFreshLoad(app, windows::kHistogram);
-        bench::PaintWatch watch;
-        load.start();
-        histogramItem->trigger();
-        QWidget* w = app.window->registry().window(windows::kHistogram);
-        if (w == nullptr) {
-            std::printf("the histogram window did not open: %s\n", qPrintable(app.services.errors.join(u'\n')));
-            return 1;
-        }
-        w->findChild<QWidget*>(QStringLiteral("picAxes"))->installEventFilter(&watch);
-        bench::waitUntilPainted(watch);
-        load.stop();
+    QWidget* w = bench::timeLoads(app, windows::kHistogram, options.runs, "histogram window load", "picAxes",
+                                  [&app, histogramItem] {
+                                      histogramItem->trigger();
+                                      return app.window->registry().window(windows::kHistogram);
+                                  });
+    if (w == nullptr) {
+        std::printf("the histogram window did not open: %s\n", qPrintable(app.services.errors.join(u'\n')));
+        return 1;
     }
-    load.report("histogram window load");
 
-    bench::timeRepaintsAfterResize(app.window->registry().window(windows::kHistogram), options.runs, "histogram repaint after a resize");
+    bench::timeRepaintsAfterResize(w, options.runs, "histogram repaint after a resize");
     if (!app.services.errors.isEmpty()) std::printf("errors: %s\n", qPrintable(app.services.errors.join(u'\n')));
     return options.keep ? application.exec() : 0;
 }

@@ -24,19 +24,8 @@ int main(int argc, char** argv) {
     testing::TestApp app;
     bench::showBigImage(app);
 
-    bench::RunTimes times;
-    for (int run = 0; run < options.runs; ++run) {
-        bench::closeForAFreshLoad(app, windows::kRoiDisplay);
-        bench::PaintWatch watch;
-        times.start();
-        // The registry constructs and shows the window; its image box is watched from
-        // the moment it exists (the paint comes from the event loop).
-        QWidget* w = app.window->registry().reopen(windows::kRoiDisplay);
-        w->findChild<QWidget*>(QStringLiteral("picBox2"))->installEventFilter(&watch);
-        bench::waitUntilPainted(watch);
-        times.stop();
-    }
-    times.report("ROI display window load");
+    bench::timeLoads(app, windows::kRoiDisplay, options.runs, "ROI display window load", "picBox2",
+                     [&app] { return app.window->registry().reopen(windows::kRoiDisplay); });
     if (!app.services.errors.isEmpty()) std::printf("errors: %s\n", qPrintable(app.services.errors.join(u'\n')));
     return options.keep ? application.exec() : 0;
 }

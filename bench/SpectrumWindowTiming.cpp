@@ -24,20 +24,11 @@ int main(int argc, char** argv) {
     testing::TestApp app;
     bench::showBigImage(app);
 
-    bench::RunTimes load;
-    for (int run = 0; run < options.runs; ++run) {
-        bench::closeForAFreshLoad(app, windows::kSpectrum);
-        app.session->analysis.xProjection.upToDate = false;
-        bench::PaintWatch watch;
-        load.start();
-        QWidget* w = app.window->registry().reopen(windows::kSpectrum);
-        w->findChild<QWidget*>(QStringLiteral("picAxes"))->installEventFilter(&watch);
-        bench::waitUntilPainted(watch);
-        load.stop();
-    }
-    load.report("spectrum window load");
-
-    bench::timeRepaintsAfterResize(app.window->registry().window(windows::kSpectrum), options.runs, "spectrum repaint after a resize");
+    QWidget* w = bench::timeLoads(
+        app, windows::kSpectrum, options.runs, "spectrum window load", "picAxes",
+        [&app] { return app.window->registry().reopen(windows::kSpectrum); },
+        [&app] { app.session->analysis.xProjection.upToDate = false; });
+    bench::timeRepaintsAfterResize(w, options.runs, "spectrum repaint after a resize");
     if (!app.services.errors.isEmpty()) std::printf("errors: %s\n", qPrintable(app.services.errors.join(u'\n')));
     return options.keep ? application.exec() : 0;
 }

@@ -116,4 +116,26 @@ void timeRepaintsAfterResize(QWidget* window, int runs, const char* label) {
     repaint.report(label);
 }
 
+QWidget* timeLoads(testing::TestApp& app, std::string_view window, int runs, const char* label,
+                   const char* paintedChild, const std::function<QWidget*()>& open,
+                   const std::function<void()>& prepare) {
+    RunTimes times;
+    QWidget* w = nullptr;
+    for (int run = 0; run < runs; ++run) {
+        closeForAFreshLoad(app, window);
+        if (prepare) prepare();
+        PaintWatch watch;
+        times.start();
+        // The window is constructed and shown; its child is watched from the moment it
+        // exists (the paint comes from the event loop).
+        w = open();
+        if (w == nullptr) return nullptr;
+        w->findChild<QWidget*>(QString::fromLatin1(paintedChild))->installEventFilter(&watch);
+        waitUntilPainted(watch);
+        times.stop();
+    }
+    times.report(label);
+    return w;
+}
+
 }  // namespace quorvix::bench

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -41,7 +42,13 @@ protected:
 // Runs the event loop until the watched widget has painted.
 void waitUntilPainted(const PaintWatch& watch);
 
-class RunTimes;
+// Times runs loads of a window, each from a fresh start (closeForAFreshLoad, then
+// prepare when given): open() loads and returns the window, and a run ends with the
+// first paint of its child named paintedChild. Prints the runs and their median under
+// label; returns the window of the last run, or nullptr when it did not open.
+QWidget* timeLoads(testing::TestApp& app, std::string_view window, int runs, const char* label,
+                   const char* paintedChild, const std::function<QWidget*()>& open,
+                   const std::function<void()>& prepare = {});
 
 // Times runs repaints of the window's picAxes after a resize (wider and narrower by
 // turns, so that every run lays out and draws anew) and prints them under label.

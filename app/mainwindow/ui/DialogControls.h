@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 class QAction;
 class QGroupBox;
@@ -27,6 +28,9 @@ inline constexpr Qt::WindowFlags kFixedDialogFlags =
 // The width a window needs for its whole caption in the title bar: the text and room
 // for the window menu icon, the close box and the frame.
 int titleBarWidth(const QWidget* window);
+
+// A text of the engine (UTF-8) as a Qt string.
+inline QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 template <typename W>
 W* named(W* widget, const char* name) {

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "AtomicFile.h"
+#include "DialogControls.h"
 #include "PictureBoxes.h"
 #include "PrintLayout.h"
 #include "ProgramInfo.h"
@@ -30,7 +31,6 @@
 namespace quorvix {
 namespace {
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 constexpr const char* kZoomItems[] = {
     "mnuImageZoom100",         "mnuImageZoom200",        "mnuImageZoom25",     "mnuImageZoom50",

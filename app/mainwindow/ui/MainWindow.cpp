@@ -11,6 +11,7 @@
 #include <QMenuBar>
 #include <QScrollBar>
 
+#include "DialogControls.h"
 #include "InfoWindows.h"
 #include "MenuEnabling.h"
 #include "PictureBoxes.h"
@@ -83,15 +84,11 @@ void MainWindow::buildControls() {
 }
 
 QMenu* MainWindow::addMenu(QMenu* parentMenu, const char* name, const char* caption) {
-    QMenu* m = parentMenu != nullptr ? parentMenu->addMenu(QString::fromUtf8(caption))
-                                     : menuBar()->addMenu(QString::fromUtf8(caption));
-    m->setObjectName(QString::fromUtf8(name));
-    return m;
+    return addNamedMenu(parentMenu, menuBar(), name, caption);
 }
 
 QAction* MainWindow::addItem(QMenu* menu, const char* name, const char* caption, int functionKey) {
-    QAction* a = menu->addAction(QString::fromUtf8(caption));
-    a->setObjectName(QString::fromUtf8(name));
+    QAction* a = addNamedItem(menu, name, caption);
     if (functionKey > 0) a->setShortcut(QKeySequence(Qt::Key_F1 + (functionKey - 1)));
     return a;
 }

@@ -4,6 +4,7 @@
 
 #include "AnalysisSettingsFile.h"
 #include "DataThresholds.h"
+#include "DialogControls.h"
 #include "DisplayBitmap.h"
 #include "DisplaySettingsFile.h"
 #include "DisplayThresholds.h"
@@ -26,7 +27,6 @@
 namespace quorvix {
 namespace {
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 std::optional<std::string> chosenPath(const std::optional<QString>& chosen) {
     if (!chosen) return std::nullopt;

@@ -29,7 +29,6 @@
 namespace quorvix {
 namespace {
 
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 QAction* addItem(QMenu* menu, const char* name, const char* caption, bool checkable = false) {
     QAction* a = addNamedItem(menu, name, caption);

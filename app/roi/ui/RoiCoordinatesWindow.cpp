@@ -18,7 +18,6 @@ namespace {
 // Wide enough for a column, a row or a wavelength ("###0.0").
 const QString kWidestValue = QStringLiteral("000000.0");
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 // A "Bottom Left" or "Top Right" frame: "X:" and "Y:" with their value widgets.
 QGroupBox* cornerFrame(QWidget* parent, const char* name, const char* caption, const char* xLabel, QWidget* x,

@@ -31,12 +31,6 @@
 #include "mainwindow/Messages.h"
 
 namespace quorvix {
-namespace {
-
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
-}  // namespace
-
 RoiDisplayWindow::RoiDisplayWindow(Session& session, UiServices& services, WindowRegistry& registry, QWidget* parent)
     : QMainWindow(parent), session_(session), services_(services), registry_(registry) {
     setObjectName(qs(windows::kRoiDisplay));
