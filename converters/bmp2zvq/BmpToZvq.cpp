@@ -111,12 +111,7 @@ ConversionResult convertBmpFileToZvq(const std::string& input, const std::string
     }
 
     // Clean-up: a close failure is reported ahead of the failure that ended the run.
-    if (std::fclose(in.release()) != 0) {
-        if (result.code == 0)
-            result.fail(zvq::kBmpCloseInput);
-        else
-            result.closeFailures.push_back(zvq::kBmpCloseInput);
-    }
+    result.failOnClose(std::fclose(in.release()) != 0 ? zvq::kBmpCloseInput : 0);
     return result;
 }
 

@@ -33,6 +33,15 @@ struct ConversionResult {
     void fail(int row) {
         if (code == 0) code = row;
     }
+    // A close failure (row, 0 for none): the failure itself after a clean run, else
+    // reported ahead of the failure that ended it.
+    void failOnClose(int row) {
+        if (row == 0) return;
+        if (code == 0)
+            code = row;
+        else
+            closeFailures.push_back(row);
+    }
 };
 
 using ConvertFunction = ConversionResult (*)(const std::string& input, const std::string& output);

@@ -1,9 +1,12 @@
 #include "ZvqImageReader.h"
 
 #include <sys/types.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <new>
 #include <stdexcept>
@@ -14,7 +17,8 @@
 namespace conv {
 namespace {
 
-constexpr std::size_t kReadChunkBytes = 64 * 1024;
+// Pixels per band of a file read: 256 KiB, which stays in the processor's cache.
+constexpr std::size_t kBandPixels = 64 * 1024;
 
 // Sizes the array that matches the data type; false when memory runs out.
 bool allocatePixels(ZvqImage& image) {
@@ -44,38 +48,47 @@ void decodeWords(const unsigned char* bytes, std::size_t count, std::size_t firs
     }
 }
 
-// Everything between opening and closing the input.
-int readOpenFile(std::FILE* file, int noMemoryRow, ZvqImage& image) {
+// The header checks and the size check of an open file; leaves the position unspecified.
+int checkOpenFile(std::FILE* file, zvq::ZvqHeader& header) {
     zvq::HeaderParse parse = zvq::readHeader(file);
     if (int row = checkZvqHeader(parse)) return row;
-    image.header = parse.header;
-    const std::uint64_t blockBytes = *zvq::pixelBlockBytes(image.header.width, image.header.height);
-
-    // The file must hold the whole pixel block before a buffer of its size is made.
+    header = parse.header;
+    const std::uint64_t blockBytes = *zvq::pixelBlockBytes(header.width, header.height);
+    // The file must hold the whole pixel block before any of it is used.
     if (::fseeko(file, 0, SEEK_END) != 0) return zvq::kZvqPositionInput;
     const off_t fileSize = ::ftello(file);
     if (fileSize < 0) return zvq::kZvqPositionInput;
     if (static_cast<std::uint64_t>(fileSize) < zvq::kHeaderBytes ||
         static_cast<std::uint64_t>(fileSize) - zvq::kHeaderBytes < blockBytes)
         return zvq::kZvqReadImage;
-    if (::fseeko(file, static_cast<off_t>(zvq::kHeaderBytes), SEEK_SET) != 0) return zvq::kZvqPositionInput;
-
-    if (!allocatePixels(image)) return noMemoryRow;
-    std::vector<unsigned char> chunk;
-    try {
-        chunk.resize(static_cast<std::size_t>(std::min<std::uint64_t>(blockBytes, kReadChunkBytes)));
-    } catch (const std::bad_alloc&) {
-        return noMemoryRow;
-    }
-    std::size_t done = 0;  // pixels read so far
-    const std::size_t total = image.pixelCount();
-    while (done < total) {
-        const std::size_t words = std::min(total - done, chunk.size() / 4);
-        if (std::fread(chunk.data(), 4, words, file) != words) return zvq::kZvqReadImage;
-        decodeWords(chunk.data(), words, done, image);
-        done += words;
-    }
     return 0;
+}
+
+// Reads exactly size bytes at offset; false on a short read or an error.
+bool readAt(int fd, void* data, std::size_t size, off_t offset) {
+    auto* bytes = static_cast<unsigned char*>(data);
+    while (size > 0) {
+        const ssize_t n = ::pread(fd, bytes, size, offset);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        bytes += n;
+        size -= static_cast<std::size_t>(n);
+        offset += n;
+    }
+    return true;
+}
+
+// Little-endian words read as they are into 32-bit values, turned around on a
+// big-endian machine.
+template <typename T>
+void fromLittleEndian(T* values, std::size_t count) {
+    if constexpr (std::endian::native == std::endian::big) {
+        for (std::size_t i = 0; i < count; ++i)
+            values[i] = std::bit_cast<T>(zvq::loadLE32(reinterpret_cast<const unsigned char*>(values + i)));
+    } else {
+        (void)values;
+        (void)count;
+    }
 }
 
 }  // namespace
@@ -83,25 +96,6 @@ int readOpenFile(std::FILE* file, int noMemoryRow, ZvqImage& image) {
 int checkZvqHeader(const zvq::HeaderParse& parse) {
     if (!parse.ok() || !zvq::hasZvqMagic(parse.header)) return zvq::kZvqReadParameters;
     return 0;
-}
-
-ConversionResult readZvqFile(const std::string& path, int noMemoryRow, ZvqImage& image) {
-    ConversionResult result;
-    // Only a regular file: a FIFO or device would block the run or never end.
-    std::FILE* file = path.empty() ? nullptr : quorvix::openRegularFileForReading(path);
-    if (!file) {
-        result.fail(zvq::kZvqOpenInput);
-        return result;
-    }
-    const int row = readOpenFile(file, noMemoryRow, image);
-    const bool closed = std::fclose(file) == 0;
-    if (row != 0) {
-        if (!closed) result.closeFailures.push_back(zvq::kZvqCloseInput);
-        result.fail(row);
-    } else if (!closed) {
-        result.fail(zvq::kZvqCloseInput);
-    }
-    return result;
 }
 
 int decodeZvq(std::string_view bytes, int noMemoryRow, ZvqImage& image) {
@@ -115,6 +109,108 @@ int decodeZvq(std::string_view bytes, int noMemoryRow, ZvqImage& image) {
     decodeWords(reinterpret_cast<const unsigned char*>(bytes.data()) + zvq::kHeaderBytes, image.pixelCount(), 0,
                 image);
     return 0;
+}
+
+}  // namespace conv
+
+namespace conv {
+
+int ImageRows::readBand(std::int32_t first, std::int32_t count, RowBand& band) {
+    (void)count;
+    const std::size_t offset = static_cast<std::size_t>(first) * static_cast<std::size_t>(image_.header.width);
+    band = RowBand{};
+    if (image_.header.isFloat())
+        band.floats = image_.floats.data() + offset;
+    else
+        band.ints = image_.ints.data() + offset;
+    return 0;
+}
+
+FileRows::~FileRows() {
+    if (file_ != nullptr) std::fclose(file_);
+}
+
+int FileRows::open(const std::string& path, int noMemoryRow) {
+    // Only a regular file: a FIFO or device would block the run or never end.
+    file_ = path.empty() ? nullptr : quorvix::openRegularFileForReading(path);
+    if (file_ == nullptr) return zvq::kZvqOpenInput;
+    if (int row = checkOpenFile(file_, header_)) return row;
+    const std::size_t width = static_cast<std::size_t>(header_.width);
+    bandRows_ = static_cast<std::int32_t>(
+        std::clamp<std::size_t>(kBandPixels / width, 1, static_cast<std::size_t>(header_.height)));
+    try {
+        if (header_.isFloat())
+            floats_.resize(width * static_cast<std::size_t>(bandRows_));
+        else
+            ints_.resize(width * static_cast<std::size_t>(bandRows_));
+    } catch (const std::bad_alloc&) {
+        return noMemoryRow;
+    } catch (const std::length_error&) {
+        return noMemoryRow;
+    }
+    return 0;
+}
+
+int FileRows::close() {
+    if (file_ == nullptr) return 0;
+    const bool closed = std::fclose(file_) == 0;
+    file_ = nullptr;
+    return closed ? 0 : zvq::kZvqCloseInput;
+}
+
+int FileRows::readBand(std::int32_t first, std::int32_t count, RowBand& band) {
+    const std::size_t width = static_cast<std::size_t>(header_.width);
+    const std::size_t values = width * static_cast<std::size_t>(count);
+    const std::size_t offset = zvq::kHeaderBytes + 4 * width * static_cast<std::size_t>(first);
+    band = RowBand{};
+    if (header_.isFloat()) {
+        if (!readAt(::fileno(file_), floats_.data(), 4 * values, static_cast<off_t>(offset)))
+            return zvq::kZvqReadImage;
+        fromLittleEndian(floats_.data(), values);
+        band.floats = floats_.data();
+    } else {
+        if (!readAt(::fileno(file_), ints_.data(), 4 * values, static_cast<off_t>(offset)))
+            return zvq::kZvqReadImage;
+        fromLittleEndian(ints_.data(), values);
+        band.ints = ints_.data();
+    }
+    return 0;
+}
+
+int widenedDataRange(ZvqRowSource& rows, DataRange& range) {
+    const zvq::ZvqHeader& h = rows.header();
+    const std::size_t width = static_cast<std::size_t>(h.width);
+    if (h.isFloat()) {
+        double lo = std::min(h.floatMin, h.floatMax);
+        double hi = std::max(h.floatMin, h.floatMax);
+        const int row = forEachBand(rows, false, [&](const RowBand& band, std::int32_t, std::int32_t count) {
+            const std::size_t n = width * static_cast<std::size_t>(count);
+            for (std::size_t i = 0; i < n; ++i) {
+                const float v = band.floats[i];
+                if (!std::isfinite(v)) continue;
+                lo = std::min(lo, static_cast<double>(v));
+                hi = std::max(hi, static_cast<double>(v));
+            }
+            return 0;
+        });
+        range = DataRange{lo, hi};
+        return row;
+    }
+    std::int32_t lo = std::min(h.intMin, h.intMax);
+    std::int32_t hi = std::max(h.intMin, h.intMax);
+    const int row = forEachBand(rows, false, [&](const RowBand& band, std::int32_t, std::int32_t count) {
+        const std::size_t n = width * static_cast<std::size_t>(count);
+        std::int32_t bandLo = lo, bandHi = hi;
+        for (std::size_t i = 0; i < n; ++i) {
+            bandLo = std::min(bandLo, band.ints[i]);
+            bandHi = std::max(bandHi, band.ints[i]);
+        }
+        lo = bandLo;
+        hi = bandHi;
+        return 0;
+    });
+    range = DataRange{static_cast<double>(lo), static_cast<double>(hi)};
+    return row;
 }
 
 }  // namespace conv

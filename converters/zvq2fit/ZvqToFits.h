@@ -20,6 +20,7 @@ ConversionResult convertZvqToFits(const std::string& input, const std::string& o
 // Creates the primary image in an open, empty FITS file and writes the pixels.
 // Returns the failure row (0 on success) and sets fileBytes to the size the file
 // has once it is closed. CFITSIO may use the pixel array as scratch space.
+int writeFitsImage(fitsfile* file, ZvqRowSource& rows, long long& fileBytes);
 int writeFitsImage(fitsfile* file, ZvqImage& image, long long& fileBytes);
 
 }  // namespace conv

@@ -2,36 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
+#include <vector>
 
 namespace conv {
 namespace {
-
-struct Extremes {
-    double lo;
-    double hi;
-};
-
-// The header's range widened by every pixel value; non-finite floats are left out.
-Extremes effectiveRange(const ZvqImage& image) {
-    const zvq::ZvqHeader& h = image.header;
-    if (image.header.isFloat()) {
-        double lo = std::min(h.floatMin, h.floatMax);
-        double hi = std::max(h.floatMin, h.floatMax);
-        for (float v : image.floats) {
-            if (!std::isfinite(v)) continue;
-            lo = std::min(lo, static_cast<double>(v));
-            hi = std::max(hi, static_cast<double>(v));
-        }
-        return {lo, hi};
-    }
-    std::int32_t lo = std::min(h.intMin, h.intMax);
-    std::int32_t hi = std::max(h.intMin, h.intMax);
-    for (std::int32_t v : image.ints) {
-        lo = std::min(lo, v);
-        hi = std::max(hi, v);
-    }
-    return {static_cast<double>(lo), static_cast<double>(hi)};
-}
 
 // A value mapped onto 0..65535, rounded to the nearest sample (ties to even).
 // An empty range maps everything to 0; NaN is 0, infinities go to the ends.
@@ -42,14 +17,33 @@ std::uint16_t scaledSample(double value, const PgmLayout& layout) {
     return static_cast<std::uint16_t>(std::nearbyint(t));
 }
 
+// The samples of one ZVQ row (row points at its first value) into out.
+void encodeRow(std::size_t width, const PgmLayout& layout, const RowBand& row, unsigned char* out) {
+    if (layout.maxval == 255) {
+        // Only chosen when every value is an integer in 0..255.
+        for (std::size_t x = 0; x < width; ++x) out[x] = static_cast<unsigned char>(row.ints[x]);
+        return;
+    }
+    for (std::size_t x = 0; x < width; ++x) {
+        std::uint16_t sample;
+        if (!layout.scaled)
+            sample = static_cast<std::uint16_t>(row.ints[x]);
+        else if (row.floats != nullptr)
+            sample = scaledSample(row.floats[x], layout);
+        else
+            sample = scaledSample(row.ints[x], layout);
+        out[2 * x] = static_cast<unsigned char>(sample >> 8);
+        out[2 * x + 1] = static_cast<unsigned char>(sample);
+    }
+}
+
 }  // namespace
 
-PgmLayout choosePgmLayout(const ZvqImage& image) {
-    const Extremes range = effectiveRange(image);
+PgmLayout choosePgmLayout(bool isFloat, const DataRange& range) {
     PgmLayout layout;
-    if (!image.header.isFloat() && range.lo >= 0.0 && range.hi <= 255.0) {
+    if (!isFloat && range.lo >= 0.0 && range.hi <= 255.0) {
         layout.maxval = 255;
-    } else if (!image.header.isFloat() && range.lo >= 0.0 && range.hi <= 65535.0) {
+    } else if (!isFloat && range.lo >= 0.0 && range.hi <= 65535.0) {
         layout.maxval = 65535;
     } else {
         layout.maxval = 65535;
@@ -60,46 +54,48 @@ PgmLayout choosePgmLayout(const ZvqImage& image) {
     return layout;
 }
 
-std::string pgmHeader(const ZvqImage& image, const PgmLayout& layout) {
-    return "P5\n" + std::to_string(image.header.width) + " " + std::to_string(image.header.height) + "\n" +
+std::string pgmHeader(const zvq::ZvqHeader& header, const PgmLayout& layout) {
+    return "P5\n" + std::to_string(header.width) + " " + std::to_string(header.height) + "\n" +
            std::to_string(layout.maxval) + "\n";
 }
 
-std::size_t pgmRowBytes(const ZvqImage& image, const PgmLayout& layout) {
-    return static_cast<std::size_t>(image.header.width) * (layout.maxval == 255 ? 1u : 2u);
+std::size_t pgmRowBytes(const zvq::ZvqHeader& header, const PgmLayout& layout) {
+    return static_cast<std::size_t>(header.width) * (layout.maxval == 255 ? 1u : 2u);
 }
 
-void encodePgmRow(const ZvqImage& image, const PgmLayout& layout, std::int32_t zvqRow, unsigned char* out) {
-    const std::size_t width = static_cast<std::size_t>(image.header.width);
-    const std::size_t first = static_cast<std::size_t>(zvqRow) * width;
-    if (layout.maxval == 255) {
-        // Only chosen when every value is an integer in 0..255.
-        for (std::size_t x = 0; x < width; ++x) out[x] = static_cast<unsigned char>(image.ints[first + x]);
-        return;
+int encodePgmSamples(ZvqRowSource& rows, const PgmLayout& layout, int noMemoryRow,
+                     const std::function<int(const unsigned char* bytes, std::size_t size)>& write) {
+    const zvq::ZvqHeader& h = rows.header();
+    const std::size_t rowBytes = pgmRowBytes(h, layout);
+    const std::size_t width = static_cast<std::size_t>(h.width);
+    std::vector<unsigned char> out;
+    try {
+        out.resize(rowBytes * static_cast<std::size_t>(rows.bandRows()));
+    } catch (const std::bad_alloc&) {
+        return noMemoryRow;
     }
-    for (std::size_t x = 0; x < width; ++x) {
-        std::uint16_t sample;
-        if (!layout.scaled)
-            sample = static_cast<std::uint16_t>(image.ints[first + x]);
-        else if (image.header.isFloat())
-            sample = scaledSample(image.floats[first + x], layout);
-        else
-            sample = scaledSample(image.ints[first + x], layout);
-        out[2 * x] = static_cast<unsigned char>(sample >> 8);
-        out[2 * x + 1] = static_cast<unsigned char>(sample);
-    }
+    return forEachBand(rows, true, [&](const RowBand& band, std::int32_t, std::int32_t count) {
+        // The band's top row goes first.
+        for (std::int32_t k = 0; k < count; ++k) {
+            const std::size_t first = static_cast<std::size_t>(count - 1 - k) * width;
+            const RowBand row{band.ints ? band.ints + first : nullptr, band.floats ? band.floats + first : nullptr};
+            encodeRow(width, layout, row, out.data() + rowBytes * static_cast<std::size_t>(k));
+        }
+        return write(out.data(), rowBytes * static_cast<std::size_t>(count));
+    });
 }
 
-std::string encodePgm(const ZvqImage& image) {
-    const PgmLayout layout = choosePgmLayout(image);
-    std::string bytes = pgmHeader(image, layout);
-    const std::size_t rowBytes = pgmRowBytes(image, layout);
-    const std::size_t start = bytes.size();
-    bytes.resize(start + rowBytes * static_cast<std::size_t>(image.header.height));
-    // PGM stores the top row first; the ZVQ block stores it last.
-    for (std::int32_t row = image.header.height - 1, out = 0; row >= 0; --row, ++out)
-        encodePgmRow(image, layout, row,
-                     reinterpret_cast<unsigned char*>(bytes.data()) + start + rowBytes * static_cast<std::size_t>(out));
+std::string encodePgm(ZvqImage& image) {
+    ImageRows rows(image);
+    DataRange range;
+    widenedDataRange(rows, range);
+    const PgmLayout layout = choosePgmLayout(image.header.isFloat(), range);
+    std::string bytes = pgmHeader(image.header, layout);
+    bytes.reserve(bytes.size() + pgmRowBytes(image.header, layout) * static_cast<std::size_t>(image.header.height));
+    encodePgmSamples(rows, layout, 0, [&](const unsigned char* samples, std::size_t size) {
+        bytes.append(reinterpret_cast<const char*>(samples), size);
+        return 0;
+    });
     return bytes;
 }
 

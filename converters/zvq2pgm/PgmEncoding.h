@@ -1,9 +1,9 @@
 #pragma once
 // How a ZVQ image becomes a binary (P5) PGM: the choice of maxval and sample
-// mapping, the header text and the samples of one row.
+// mapping, the header text and the samples, encoded a band of rows at a time.
 #include <cstdint>
+#include <functional>
 #include <string>
-#include <vector>
 
 #include "ZvqImageReader.h"
 
@@ -19,20 +19,24 @@ struct PgmLayout {
 // Integer data whose values all lie in 0..255 are written as they are with maxval 255,
 // those in 0..65535 with maxval 65535; anything else (negative or larger integers,
 // float data) is scaled from its minimum..maximum onto 0..65535. The range is the
-// header's minimum..maximum widened by any pixel value outside it, so a header that
-// understates the data never clips a value.
-PgmLayout choosePgmLayout(const ZvqImage& image);
+// header's minimum..maximum widened by any pixel value outside it (widenedDataRange),
+// so a header that understates the data never clips a value.
+PgmLayout choosePgmLayout(bool isFloat, const DataRange& range);
 
 // "P5\n<width> <height>\n<maxval>\n"
-std::string pgmHeader(const ZvqImage& image, const PgmLayout& layout);
+std::string pgmHeader(const zvq::ZvqHeader& header, const PgmLayout& layout);
 
 // Bytes per row of samples.
-std::size_t pgmRowBytes(const ZvqImage& image, const PgmLayout& layout);
+std::size_t pgmRowBytes(const zvq::ZvqHeader& header, const PgmLayout& layout);
 
-// The samples of ZVQ row zvqRow (0 = bottom) into out, which holds pgmRowBytes bytes.
-void encodePgmRow(const ZvqImage& image, const PgmLayout& layout, std::int32_t zvqRow, unsigned char* out);
+// The samples after the header, top row first (the ZVQ stores it last), one band of
+// rows at a time: write receives each band's bytes and returns 0 or a failure row,
+// which ends the run. Returns 0 or the failure row (of the read, of write, or
+// noMemoryRow).
+int encodePgmSamples(ZvqRowSource& rows, const PgmLayout& layout, int noMemoryRow,
+                     const std::function<int(const unsigned char* bytes, std::size_t size)>& write);
 
 // The whole PGM file in memory: header, then the rows top row first.
-std::string encodePgm(const ZvqImage& image);
+std::string encodePgm(ZvqImage& image);
 
 }  // namespace conv
