@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "ConverterRunner.h"
-#include "Environment.h"
 #include "FileHandle.h"
 #include "Folders.h"
 #include "ImagePath.h"
@@ -79,12 +78,8 @@ bool saveSteps(Session& session, const ZvqImageData& data, const std::string& ou
         return false;
     }
 
-    if (!setEnvironmentVariable("WNX_ZVQINFN", zvqPath) || !setEnvironmentVariable("WNX_OUTFN", outputPath) ||
-        !setEnvironmentVariable("WNX_ERROUTFN", errorFilePath(session.names))) {
-        session.showError(msg::kCannotSetVariable);
+    if (!runConverterReporting(session, converter, fromZvqVariables(zvqPath, outputPath, errorFilePath(session.names))))
         return false;
-    }
-    if (!runConverterReporting(session, converter)) return false;
 
     if (std::remove(zvqPath.c_str()) != 0) {
         session.showError(msg::kDeleteTempZvqOutput);

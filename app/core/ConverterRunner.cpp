@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <climits>
@@ -66,18 +67,65 @@ std::optional<std::string> findConverter(std::string_view name) {
     return std::nullopt;
 }
 
+ConverterVariables toZvqVariables(const std::string& input, const std::string& zvqOutput,
+                                  const std::string& errorFile) {
+    return {{"WNX_INFN", input}, {"WNX_ZVQOUTFN", zvqOutput}, {"WNX_ERROUTFN", errorFile}};
+}
+
+ConverterVariables fromZvqVariables(const std::string& zvqInput, const std::string& output,
+                                    const std::string& errorFile) {
+    return {{"WNX_ZVQINFN", zvqInput}, {"WNX_OUTFN", output}, {"WNX_ERROUTFN", errorFile}};
+}
+
 namespace {
 
-// The output the protocol's variables name for the converter.
-std::string outputOf(std::string_view name) {
-    const char* value = std::getenv(name == kBmpToZvq ? "WNX_ZVQOUTFN" : "WNX_OUTFN");
-    return value != nullptr ? std::string(value) : std::string();
+// The output the run's variables name: the ZVQ file of an input converter, the
+// file of an output converter.
+std::string outputOf(const ConverterVariables& variables) {
+    for (const auto& [name, value] : variables)
+        if (name == "WNX_ZVQOUTFN" || name == "WNX_OUTFN") return value;
+    return {};
 }
+
+// The child's environment: the program's own, with the run's variables added or
+// replacing those of the same name. The entries point into environ and into texts.
+class ChildEnvironment {
+public:
+    bool build(const ConverterVariables& variables) {
+        for (const auto& [name, value] : variables) {
+            // A NUL inside the value would silently cut it short in the child.
+            if (name.empty() || name.find('=') != std::string_view::npos ||
+                value.find('\0') != std::string::npos)
+                return false;
+            texts_.push_back(std::string(name) + "=" + value);
+        }
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string_view text(*entry);
+            const std::string_view name = text.substr(0, text.find('='));
+            const bool replaced = std::any_of(variables.begin(), variables.end(),
+                                              [&](const auto& variable) { return variable.first == name; });
+            if (!replaced) entries_.push_back(*entry);
+        }
+        for (std::string& text : texts_) entries_.push_back(text.data());
+        entries_.push_back(nullptr);
+        return true;
+    }
+    char* const* entries() { return entries_.data(); }
+
+private:
+    std::vector<std::string> texts_;
+    std::vector<char*> entries_;
+};
 
 }  // namespace
 
-int runConverter(Session& session, std::string_view name) {
+int runConverter(Session& session, std::string_view name, const ConverterVariables& variables) {
     if (session.stopping()) return kConverterInterrupted;
+    ChildEnvironment environment;
+    if (!environment.build(variables)) {
+        session.showError(msg::kCannotSetVariable);
+        return kConverterRunFailed;
+    }
     auto path = findConverter(name);
     if (!path) {
         session.showError(msg::converterCannotRun(name));
@@ -86,7 +134,7 @@ int runConverter(Session& session, std::string_view name) {
     std::string arg0 = executableName(name);
     char* argv[] = {arg0.data(), nullptr};
     pid_t pid = 0;
-    if (::posix_spawn(&pid, path->c_str(), nullptr, nullptr, argv, environ) != 0) {
+    if (::posix_spawn(&pid, path->c_str(), nullptr, nullptr, argv, environment.entries()) != 0) {
         session.showError(msg::converterCannotRun(name));
         return kConverterRunFailed;
     }
@@ -106,7 +154,7 @@ int runConverter(Session& session, std::string_view name) {
     if (waited != pid || !WIFEXITED(status)) {
         // A converter that did not finish may have left its unfinished output under a
         // temporary name beside the real one.
-        if (const std::string output = outputOf(name); !output.empty()) removeTemporaryFilesOf(output, pid);
+        if (const std::string output = outputOf(variables); !output.empty()) removeTemporaryFilesOf(output, pid);
         if (stopped || session.stopping()) return kConverterInterrupted;
         session.showError(msg::converterAbnormalEnd(name));
         return kConverterRunFailed;
@@ -119,8 +167,8 @@ int runConverter(Session& session, std::string_view name) {
     return code;
 }
 
-bool runConverterReporting(Session& session, std::string_view name) {
-    int code = runConverter(session, name);
+bool runConverterReporting(Session& session, std::string_view name, const ConverterVariables& variables) {
+    int code = runConverter(session, name, variables);
     if (code > 0) session.showError(zvq::errorMessage(code));
     return code == 0;
 }

@@ -10,7 +10,9 @@ namespace quorvix {
 class FileHandle {
 public:
     FileHandle() = default;
-    FileHandle(const std::string& path, const char* mode) : file_(std::fopen(path.c_str(), mode)) {}
+    // Never inherited by a converter started meanwhile (by another session's thread).
+    FileHandle(const std::string& path, const char* mode)
+        : file_(std::fopen(path.c_str(), (std::string(mode) + "e").c_str())) {}
     ~FileHandle() {
         if (file_ != nullptr) std::fclose(file_);
     }

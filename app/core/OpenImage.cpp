@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "ConverterRunner.h"
-#include "Environment.h"
 #include "FileHandle.h"
 #include "Folders.h"
 #include "ImagePath.h"
@@ -19,11 +18,13 @@
 namespace quorvix {
 namespace {
 
-// The pixel block read in one transfer into an int32 or float32 array. A file too short
-// to hold the block fails like the short read it would give, before the array is sized:
-// a few bytes of header must not cost an array of the image store's whole capacity.
+// The pixel block read in one transfer into an int32 or float32 array (the store's
+// spare, which keeps its capacity from image to image and is not zero-filled first).
+// A file too short to hold the block fails like the short read it would give, before
+// the array is sized: a few bytes of header must not cost an array of the image
+// store's whole capacity.
 template <typename T>
-bool readPixelBlock(std::FILE* file, std::vector<T>& pixels, std::size_t count) {
+bool readPixelBlock(std::FILE* file, PixelVector<T>& pixels, std::size_t count) {
     static_assert(sizeof(T) == 4);
     struct stat st {};
     if (::fstat(::fileno(file), &st) != 0 || st.st_size < 0 ||
@@ -39,6 +40,13 @@ bool readPixelBlock(std::FILE* file, std::vector<T>& pixels, std::size_t count) 
         }
     }
     return true;
+}
+
+// The arrays of the kind the new image does not use hold nothing that is read again.
+template <typename T>
+void releaseStorage(PixelVector<T>& current, PixelVector<T>& spare) {
+    PixelVector<T>().swap(current);
+    PixelVector<T>().swap(spare);
 }
 
 bool loadZvqSteps(Session& session, const std::string& zvqPath) {
@@ -70,10 +78,9 @@ bool loadZvqSteps(Session& session, const std::string& zvqPath) {
         return false;
     }
     const std::size_t count = static_cast<std::size_t>(h.width) * static_cast<std::size_t>(h.height);
-    std::vector<std::int32_t> intPixels;
-    std::vector<float> floatPixels;
-    bool read = h.isFloat() ? readPixelBlock(file.get(), floatPixels, count)
-                            : readPixelBlock(file.get(), intPixels, count);
+    ImageStore& image = session.image;
+    bool read = h.isFloat() ? readPixelBlock(file.get(), image.spareFloatPixels, count)
+                            : readPixelBlock(file.get(), image.spareIntPixels, count);
     if (!read) {
         session.showError(msg::kReadTempZvq);
         if (!file.close()) session.showError(msg::kCloseTempZvq);
@@ -89,7 +96,6 @@ bool loadZvqSteps(Session& session, const std::string& zvqPath) {
     }
 
     // Everything is in: replace the image.
-    ImageStore& image = session.image;
     image.width = h.width;
     image.height = h.height;
     image.dataType = static_cast<std::int16_t>(h.dataType);
@@ -99,12 +105,14 @@ bool loadZvqSteps(Session& session, const std::string& zvqPath) {
         image.floatMin = h.floatMin;
         image.floatMax = h.floatMax;
         image.minMaxDiffer = h.floatMin != h.floatMax;
-        image.floatPixels = std::move(floatPixels);
+        image.floatPixels.swap(image.spareFloatPixels);
+        releaseStorage(image.intPixels, image.spareIntPixels);
     } else {
         image.intMin = h.intMin;
         image.intMax = h.intMax;
         image.minMaxDiffer = h.intMin != h.intMax;
-        image.intPixels = std::move(intPixels);
+        image.intPixels.swap(image.spareIntPixels);
+        releaseStorage(image.floatPixels, image.spareFloatPixels);
     }
     session.roiImage.minMaxDiffer = image.minMaxDiffer;
     return true;
@@ -125,12 +133,7 @@ bool openImageSteps(Session& session, const std::string& path) {
     }
     const std::string zvqPath = tempZvqPath(session);
     if (zvqPath.empty()) return false;
-    if (!setEnvironmentVariable("WNX_INFN", path) || !setEnvironmentVariable("WNX_ZVQOUTFN", zvqPath) ||
-        !setEnvironmentVariable("WNX_ERROUTFN", errorFilePath(session.names))) {
-        session.showError(msg::kCannotSetVariable);
-        return false;
-    }
-    if (!runConverterReporting(session, kBmpToZvq)) {
+    if (!runConverterReporting(session, kBmpToZvq, toZvqVariables(path, zvqPath, errorFilePath(session.names)))) {
         removeQuietly(zvqPath);
         return false;
     }

@@ -4,7 +4,6 @@
 
 #include "ConvertedSave.h"
 #include "ConverterRunner.h"
-#include "Environment.h"
 #include "FileHandle.h"
 #include "Folders.h"
 #include "ImagePath.h"
@@ -23,17 +22,9 @@ std::string_view pictureConverter(const std::string& extension) {
 
 bool convertPicture(Session& session, const std::string& path, std::string_view converter,
                     const std::string& zvqPath) {
-    if (!setEnvironmentVariable("WNX_INFN", path) || !setEnvironmentVariable("WNX_ZVQOUTFN", zvqPath) ||
-        !setEnvironmentVariable("WNX_ERROUTFN", errorFilePath(session.names))) {
-        session.showError(msg::kCannotSetVariable);
-        return false;
-    }
-    if (!runConverterReporting(session, kBmpToZvq)) return false;
-    if (!setEnvironmentVariable("WNX_ZVQINFN", zvqPath) || !setEnvironmentVariable("WNX_OUTFN", path)) {
-        session.showError(msg::kCannotSetVariable);
-        return false;
-    }
-    if (!runConverterReporting(session, converter)) return false;
+    const std::string errorFile = errorFilePath(session.names);
+    if (!runConverterReporting(session, kBmpToZvq, toZvqVariables(path, zvqPath, errorFile))) return false;
+    if (!runConverterReporting(session, converter, fromZvqVariables(zvqPath, path, errorFile))) return false;
     if (std::remove(zvqPath.c_str()) != 0) {
         session.showError(msg::kDeleteTempZvqOutput);
         return false;

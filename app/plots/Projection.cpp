@@ -43,7 +43,7 @@ inline std::uint32_t contributes(T p, T lower, T upper) {
 // RoI 1 must lie inside the image and match the ROI image; anything else would read
 // outside the arrays, so the projection is then not computed at all.
 template <typename T>
-bool readableRegion(const Session& s, const std::vector<T>& imagePixels, const std::vector<T>& roiPixels,
+bool readableRegion(const Session& s, const PixelVector<T>& imagePixels, const PixelVector<T>& roiPixels,
                     Region& region) {
     const RoiRect& r = s.roi.roi1;
     region = Region{r.minX, r.maxX, r.minY, r.maxY};
@@ -58,7 +58,7 @@ bool readableRegion(const Session& s, const std::vector<T>& imagePixels, const s
 }
 
 template <typename T>
-Source<T> makeSource(const Session& s, const std::vector<T>& imagePixels, const std::vector<T>& roiPixels,
+Source<T> makeSource(const Session& s, const PixelVector<T>& imagePixels, const PixelVector<T>& roiPixels,
                      T lower, T upper) {
     return Source<T>{roiPixels.data(), static_cast<std::size_t>(s.roiImage.width), imagePixels.data(),
                      static_cast<std::size_t>(s.image.width), lower, upper};
@@ -229,7 +229,7 @@ void finishProjection(Session& s, Projection<N>& proj, ProjectionLimits& limits,
 }
 
 template <typename T>
-bool computeX(Session& s, const std::vector<T>& imagePixels, const std::vector<T>& roiPixels, T lower, T upper) {
+bool computeX(Session& s, const PixelVector<T>& imagePixels, const PixelVector<T>& roiPixels, T lower, T upper) {
     Region region{};
     if (!readableRegion(s, imagePixels, roiPixels, region)) return false;
     const Source<T> src = makeSource(s, imagePixels, roiPixels, lower, upper);
@@ -241,7 +241,7 @@ bool computeX(Session& s, const std::vector<T>& imagePixels, const std::vector<T
 }
 
 template <typename T>
-bool computeY(Session& s, const std::vector<T>& imagePixels, const std::vector<T>& roiPixels, T lower, T upper) {
+bool computeY(Session& s, const PixelVector<T>& imagePixels, const PixelVector<T>& roiPixels, T lower, T upper) {
     Region region{};
     if (!readableRegion(s, imagePixels, roiPixels, region)) return false;
     const Source<T> src = makeSource(s, imagePixels, roiPixels, lower, upper);

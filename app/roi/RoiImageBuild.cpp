@@ -14,7 +14,7 @@ namespace quorvix {
 namespace {
 
 template <typename T>
-bool holdsPixels(const std::vector<T>& pixels, const ImageStore& img) {
+bool holdsPixels(const PixelVector<T>& pixels, const ImageStore& img) {
     return img.width > 0 && img.height > 0 && pixels.size() >= img.pixelCount();
 }
 
@@ -36,9 +36,14 @@ inline std::int32_t saturatedSubtract(std::int32_t a, std::int32_t b) {
     return static_cast<std::int32_t>(overflow ? limit : r);
 }
 
+// Room for count values. An array too small first takes the image store's spare when
+// that is larger (it holds nothing once an image is open, and a batch hands the ROI
+// image's array back to it between images, so that the two share one block).
 template <typename T>
-void grow(std::vector<T>& pixels, std::size_t count) {
-    if (pixels.size() < count) pixels.resize(count);
+void grow(PixelVector<T>& pixels, PixelVector<T>& spare, std::size_t count) {
+    if (pixels.size() >= count) return;
+    if (spare.capacity() > pixels.capacity()) pixels.swap(spare);
+    pixels.resize(count);
 }
 
 // Minimum and maximum in element order: start at the first element; a later element
@@ -141,7 +146,7 @@ void finishFloatExtremes(const LaneExtremes<float>& lanes, const float* values, 
 // Copies or combines the RoI rows into out (d is the row offset from RoI 1 to RoI 2)
 // and folds each row into the running extremes.
 template <typename T, typename Combine>
-void extract(const std::vector<T>& image, std::int32_t imageWidth, const RoiRect& r1, std::int32_t d, T* out,
+void extract(const PixelVector<T>& image, std::int32_t imageWidth, const RoiRect& r1, std::int32_t d, T* out,
              Combine combine, bool withRoi2, LaneExtremes<T>& lanes) {
     const std::size_t w = static_cast<std::size_t>(r1.maxX - r1.minX + 1);
     for (std::int32_t y = r1.minY; y <= r1.maxY; ++y, out += w) {
@@ -176,7 +181,7 @@ void buildRoiImage(Session& s) {
     const bool subtract = s.roi.subtract;
 
     if (img.isFloat) {
-        grow(r.floatPixels, count);
+        grow(r.floatPixels, s.image.spareFloatPixels, count);
         LaneExtremes<float> lanes;
         if (subtract)
             extract(img.floatPixels, img.width, r1, d, r.floatPixels.data(), [](float a, float b) { return a - b; },
@@ -187,7 +192,7 @@ void buildRoiImage(Session& s) {
         finishFloatExtremes(lanes, r.floatPixels.data(), count, r.floatMin, r.floatMax);
         r.minMaxDiffer = r.floatMin != r.floatMax;
     } else {
-        grow(r.intPixels, count);
+        grow(r.intPixels, s.image.spareIntPixels, count);
         LaneExtremes<std::int32_t> lanes;
         if (subtract)
             extract(img.intPixels, img.width, r1, d, r.intPixels.data(),

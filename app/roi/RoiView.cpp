@@ -22,7 +22,7 @@ std::size_t roiPixelCount(const RoiImage& r) {
 }
 
 template <typename T>
-std::span<const T> roiPixels(const std::vector<T>& pixels, const RoiImage& r) {
+std::span<const T> roiPixels(const PixelVector<T>& pixels, const RoiImage& r) {
     return std::span<const T>(pixels).first(std::min(roiPixelCount(r), pixels.size()));
 }
 

@@ -198,7 +198,7 @@ TEST_F(FileWritingSafetyTest, ConvertersRefuseToWriteOverTheirInput) {
 TEST_F(FileWritingSafetyTest, FailedWritesLeaveNoTemporaryZvqBehind) {
     writePicture(image("picture.bmp"), 64, 64);  // a 16 640-byte ZVQ file
     loadIntImage(*session, 64, 64, [](int x, int y) { return x * y; });
-    const std::vector<std::int32_t> pixels = session->image.intPixels;
+    const std::vector<std::int32_t> pixels(session->image.intPixels.begin(), session->image.intPixels.end());
     {
         const FileSizeLimit limit(4096);
         // The program's own write of the pixel block fails.

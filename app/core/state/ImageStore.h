@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "PixelVector.h"
+
 namespace quorvix {
 
 inline constexpr std::int32_t kMaxImageWidth = 6144;
@@ -16,10 +18,14 @@ struct ImageStore {
     bool isFloat = false;
     std::int32_t intMin = 0, intMax = 0;
     float floatMin = 0.0f, floatMax = 0.0f;
-    // Sized per image (never above 6144 x 4096) and reused; only the array of the
-    // image's kind is filled. Element (Y - 1) * width + (X - 1), Y = 1 the bottom row.
-    std::vector<std::int32_t> intPixels;
-    std::vector<float> floatPixels;
+    // Sized per image (never above 6144 x 4096); only the array of the image's kind is
+    // filled. Element (Y - 1) * width + (X - 1), Y = 1 the bottom row.
+    PixelVector<std::int32_t> intPixels;
+    PixelVector<float> floatPixels;
+    // The storage the next open reads into, so that the current image stays whole until
+    // the new one is in; the two are then swapped. Its contents mean nothing.
+    PixelVector<std::int32_t> spareIntPixels;
+    PixelVector<float> spareFloatPixels;
     bool minMaxDiffer = false;
     std::string headerMagic;
     std::string dataTypeName;

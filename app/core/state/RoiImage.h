@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "PixelVector.h"
+
 namespace quorvix {
 
 struct RoiImage {
     std::int32_t width = 0;
     std::int32_t height = 0;
-    std::vector<std::int32_t> intPixels;
-    std::vector<float> floatPixels;
+    PixelVector<std::int32_t> intPixels;  // grown as needed, never shrunk
+    PixelVector<float> floatPixels;
     std::int32_t intMin = 0, intMax = 0;
     float floatMin = 0.0f, floatMax = 0.0f;
     bool minMaxDiffer = false;

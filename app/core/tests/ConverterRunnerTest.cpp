@@ -72,15 +72,38 @@ TEST_F(ConverterRunnerTest, FailedRunsNameTheConverter) {
     }
 }
 
-TEST_F(ConverterRunnerTest, ChildInheritsVariablesSetBeforeTheRun) {
+TEST_F(ConverterRunnerTest, ChildSeesTheRunsVariablesOverTheInheritedOnes) {
     const std::string out = (dir.path() / "seen.txt").string();
-    script("qvx-echo", "printf '%s|%s' \"$WNX_INFN\" \"$WNX_OUTFN\" > \"$QVX_OUT\"");
+    script("qvx-echo", "printf '%s|%s|%s' \"$WNX_INFN\" \"$WNX_OUTFN\" \"$QVX_OTHER\" > \"$QVX_OUT\"");
     ASSERT_TRUE(setEnvironmentVariable("QVX_OUT", out));
-    ASSERT_TRUE(setEnvironmentVariable("WNX_INFN", "/a folder/with spaces/x.bmp"));
-    ASSERT_TRUE(setEnvironmentVariable("WNX_OUTFN", "second"));
-    ASSERT_EQ(runConverter(*session, "qvx-echo"), 0);
-    EXPECT_EQ(convtest::readText(out), "/a folder/with spaces/x.bmp|second");
+    ASSERT_TRUE(setEnvironmentVariable("QVX_OTHER", "inherited"));
+    ASSERT_TRUE(setEnvironmentVariable("WNX_INFN", "the program's own"));
+    ::unsetenv("WNX_OUTFN");
+    ASSERT_EQ(runConverter(*session, "qvx-echo", {{"WNX_INFN", "/a folder/with spaces/x.bmp"}, {"WNX_OUTFN", "second"}}),
+              0);
+    EXPECT_EQ(convtest::readText(out), "/a folder/with spaces/x.bmp|second|inherited");
+    // The program's environment is left as it was.
+    EXPECT_EQ(readEnvironmentVariable("WNX_INFN"), "the program's own");
+    EXPECT_EQ(std::getenv("WNX_OUTFN"), nullptr);
     ::unsetenv("QVX_OUT");
+    ::unsetenv("QVX_OTHER");
+    ::unsetenv("WNX_INFN");
+}
+
+TEST_F(ConverterRunnerTest, VariablesThatCannotBePassedStopTheRun) {
+    const std::string ran = (dir.path() / "ran").string();
+    script("qvx-touch", "touch '" + ran + "'");
+    const ConverterVariables cases[] = {
+        {{"WNX_INFN", std::string("a\0b", 3)}},
+        {{"WNX=INFN", "x"}},
+        {{"", "x"}},
+    };
+    for (const ConverterVariables& variables : cases) {
+        sink.messages.clear();
+        EXPECT_FALSE(runConverterReporting(*session, "qvx-touch", variables));
+        EXPECT_EQ(messages(), std::vector<std::string>{std::string(msg::kCannotSetVariable)});
+    }
+    EXPECT_FALSE(fs::exists(ran));
 }
 
 TEST_F(ConverterRunnerTest, OwnFolderComesBeforePath) {

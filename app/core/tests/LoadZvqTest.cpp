@@ -99,6 +99,41 @@ TEST_F(LoadZvqTest, FailuresKeepThePreviousImageAndRemoveTheFile) {
     }
 }
 
+TEST_F(LoadZvqTest, PixelStorageIsReusedAndTheOtherKindReleased) {
+    const auto writeInt = [&](const char* width, const char* height, const std::vector<std::int32_t>& pixels) {
+        convtest::writeBytes(zvq(), convtest::makeZvq(zvq::formatHeader(zvq::HeaderSpelling::ConverterCR, "32", width,
+                                                                        height, "0", "99"),
+                                                      pixels));
+    };
+    writeInt("3", "2", {1, 2, 3, 4, 5, 6});
+    ASSERT_TRUE(loadZvqFile(*session, zvq()));
+    const std::int32_t* first = session->image.intPixels.data();
+    writeInt("3", "2", {7, 8, 9, 10, 11, 12});
+    ASSERT_TRUE(loadZvqFile(*session, zvq()));
+    // Two blocks take turns: the third image goes into the first one's block.
+    writeInt("2", "2", {13, 14, 15, 16});
+    ASSERT_TRUE(loadZvqFile(*session, zvq()));
+    EXPECT_EQ(session->image.intPixels.data(), first);
+    EXPECT_EQ(session->image.intPixels, (std::vector<std::int32_t>{13, 14, 15, 16}));
+
+    // A failed read goes into the spare block only; the next image reads cleanly.
+    writeInt("3", "2", {1, 2, 3});
+    EXPECT_FALSE(loadZvqFile(*session, zvq()));
+    EXPECT_EQ(session->image.intPixels, (std::vector<std::int32_t>{13, 14, 15, 16}));
+    writeInt("3", "2", {21, 22, 23, 24, 25, 26});
+    ASSERT_TRUE(loadZvqFile(*session, zvq()));
+    EXPECT_EQ(session->image.intPixels, (std::vector<std::int32_t>{21, 22, 23, 24, 25, 26}));
+
+    const std::vector<float> floats{0.5f, 1.5f};
+    convtest::writeBytes(zvq(), convtest::makeZvqFloat(
+                                    zvq::formatHeader(zvq::HeaderSpelling::ConverterCR, "-32", "2", "1", "0.5", "1.5"),
+                                    floats));
+    ASSERT_TRUE(loadZvqFile(*session, zvq()));
+    EXPECT_EQ(session->image.floatPixels, floats);
+    EXPECT_EQ(session->image.intPixels.capacity(), 0u);
+    EXPECT_EQ(session->image.spareIntPixels.capacity(), 0u);
+}
+
 TEST_F(LoadZvqTest, LargestImageFits) {
     // Written directly: a zero block with the two extremes at its ends.
     const std::size_t count = static_cast<std::size_t>(kMaxImageWidth) * kMaxImageHeight;

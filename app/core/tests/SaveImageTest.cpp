@@ -31,7 +31,7 @@ protected:
 
 TEST_F(SaveImageTest, TypeEightImageRoundTripsAndNamesFollowTheSave) {
     loadOriginal();
-    const std::vector<std::int32_t> original = session->image.intPixels;
+    const std::vector<std::int32_t> original(session->image.intPixels.begin(), session->image.intPixels.end());
     const std::string path = (out / "Copy.BMP").string();
     ASSERT_TRUE(saveImage(*session, path));
     EXPECT_TRUE(messages().empty());
@@ -72,7 +72,9 @@ TEST_F(SaveImageTest, FloatImageHeaderKeepsItsExtremes) {
     // A converter that keeps the temporary file lets the test read what was written.
     const fs::path bin = dir.path() / "bin";
     fs::create_directory(bin);
-    convtest::writeText((bin / "qvx-keep").string(), "#!/bin/sh\ncp \"$WNX_ZVQINFN\" \"$WNX_OUTFN\"\n");
+    const std::string errorName = (out / "error-name.txt").string();
+    convtest::writeText((bin / "qvx-keep").string(), "#!/bin/sh\ncp \"$WNX_ZVQINFN\" \"$WNX_OUTFN\"\nprintf %s \"$WNX_ERROUTFN\" > '" +
+                                                         errorName + "'\n");
     fs::permissions(bin / "qvx-keep", fs::perms::owner_all);
     ::setenv("PATH", (bin.string() + ":/usr/bin:/bin").c_str(), 1);
 
@@ -86,7 +88,7 @@ TEST_F(SaveImageTest, FloatImageHeaderKeepsItsExtremes) {
     EXPECT_EQ(text.substr(0, text.find('\0')), "ZVQ V000\r\r\n -32\r\r\n 4\r\r\n 2\r\r\n -0.5\r\r\n 2500\r\r\n");
     EXPECT_EQ(text.find_first_not_of('\0', text.find('\0')), std::string::npos);  // zero padding
     EXPECT_EQ(convtest::le32(bytes, 256), 0xBF000000u);  // -0.5f, little-endian
-    EXPECT_EQ(std::getenv("WNX_ERROUTFN"), images.string() + "/f_error.txt");
+    EXPECT_EQ(convtest::readText(errorName), images.string() + "/f_error.txt");
 }
 
 TEST_F(SaveImageTest, ConverterFailureWritesErrorFileInTheNewFolder) {

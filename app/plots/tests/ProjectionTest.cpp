@@ -217,10 +217,10 @@ TEST(Projection, RoiImageThatDoesNotMatchRoi1IsNotRead) {
 template <typename T>
 void referenceProjections(const Session& s, std::vector<double>& xs, std::vector<double>& ys, int& area) {
     const RoiRect& r = s.roi.roi1;
-    const auto& img = [&]() -> const std::vector<T>& {
+    const auto& img = [&]() -> const PixelVector<T>& {
         if constexpr (std::is_same_v<T, float>) return s.image.floatPixels; else return s.image.intPixels;
     }();
-    const auto& roi = [&]() -> const std::vector<T>& {
+    const auto& roi = [&]() -> const PixelVector<T>& {
         if constexpr (std::is_same_v<T, float>) return s.roiImage.floatPixels; else return s.roiImage.intPixels;
     }();
     const auto& t = s.analysis.dataThresholds;
