@@ -10,7 +10,7 @@ inline constexpr std::string_view kProgramName = "quorvix-batch";
 
 inline constexpr std::string_view kUsageLine =
     "Usage: quorvix-batch [--analysis FILE] [--out DIR] [--units pixel|wavelength] "
-    "[--save-roi bmp|fit|pgm] [--quiet] IMAGE.bmp [IMAGE.bmp ...]  (--help for details)";
+    "[--save-roi bmp|fit|pgm] [--jobs N] [--quiet] IMAGE.bmp [IMAGE.bmp ...]  (--help for details)";
 
 inline constexpr std::string_view kHelpText =
     "Usage: quorvix-batch [OPTIONS] IMAGE.bmp [IMAGE.bmp ...]\n"
@@ -31,6 +31,10 @@ inline constexpr std::string_view kHelpText =
     "  --units U         first column of the spectrum: pixel or wavelength; default:\n"
     "                    wavelength when SpecCal.txt was read, else pixel\n"
     "  --save-roi EXT    also save the ROI image as BASE-RoI.EXT (bmp, fit or pgm)\n"
+    "  --jobs N          analyse N images at a time (default: the number of processor\n"
+    "                    cores); the files written are the same, the summary keeps the\n"
+    "                    order of the images, and each job holds up to two pixel blocks\n"
+    "                    of its image in memory (200 MB for a 6144 x 4096 image)\n"
     "  --quiet           no progress lines\n"
     "  --help            show this text\n"
     "  --version         show the version\n"
@@ -46,6 +50,7 @@ inline std::string missingValue(std::string_view option) {
 }
 inline constexpr std::string_view kBadUnits = "--units takes pixel or wavelength";
 inline constexpr std::string_view kBadRoiFormat = "--save-roi takes bmp, fit or pgm";
+inline constexpr std::string_view kBadJobs = "--jobs takes a whole number from 1 to 1024";
 inline constexpr std::string_view kNoImage = "no image given";
 
 // Problems of the run as a whole.

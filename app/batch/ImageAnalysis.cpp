@@ -49,9 +49,9 @@ bool chooseUnits(Session& s, UnitsChoice units) {
     return true;
 }
 
-void writeValues(Session& s, ValuesPlot plot, const std::string& folder, OutputRegistry& outputs) {
+void writeValues(Session& s, ValuesPlot plot, const std::string& folder, std::vector<std::string>& written) {
     const std::string path = valuesCsvPath(s, plot, folder);
-    if (saveValues(s, plot, path) == SaveValuesResult::Written) outputs.noteWritten(path);
+    if (saveValues(s, plot, path) == SaveValuesResult::Written) written.push_back(path);
 }
 
 std::string centroidWavelengthText(Session& s) {
@@ -66,6 +66,13 @@ std::string centroidWavelengthText(Session& s) {
 }
 
 }  // namespace
+
+void recycleRoiImage(Session& s) {
+    RoiImage& r = s.roiImage;
+    r.upToDate = false;
+    if (r.intPixels.capacity() > s.image.spareIntPixels.capacity()) r.intPixels.swap(s.image.spareIntPixels);
+    if (r.floatPixels.capacity() > s.image.spareFloatPixels.capacity()) r.floatPixels.swap(s.image.spareFloatPixels);
+}
 
 std::string operationText(const RoiState& roi) {
     if (!(roi.roi1.on && roi.roi2.on)) return "RoI 1";
@@ -94,8 +101,9 @@ SummaryRow summaryRowFor(Session& s, const std::string& file) {
     return row;
 }
 
-std::optional<SummaryRow> analyseImage(Session& s, const BatchOptions& options, const std::string& path,
-                                       OutputRegistry& outputs) {
+std::optional<SummaryRow> analyseImage(Session& s, const BatchOptions& options, std::size_t image,
+                                       OutputRegistry& outputs, std::vector<std::string>& written) {
+    const std::string& path = options.images[image];
     if (!openLikeFileOpen(s, path)) return std::nullopt;
     if (options.analysisFile) {
         // The file's regions are checked against this image; a file that does not fit
@@ -113,7 +121,7 @@ std::optional<SummaryRow> analyseImage(Session& s, const BatchOptions& options, 
     }
 
     const std::string folder = outputFolderFor(options, s.names);
-    if (auto other = outputs.claim(folder + s.names.baseName, path)) {
+    if (auto other = outputs.claim(image)) {
         s.showError(bm::sameOutputNames(*other));
         return std::nullopt;
     }
@@ -121,11 +129,11 @@ std::optional<SummaryRow> analyseImage(Session& s, const BatchOptions& options, 
     // The loads of the spectrum, profile, histogram and centroid windows, in the
     // centroid window's order: the Area is the Y projection's count.
     computeXProjection(s);
-    writeValues(s, ValuesPlot::Spectrum, folder, outputs);
+    writeValues(s, ValuesPlot::Spectrum, folder, written);
     computeYProjection(s);
-    writeValues(s, ValuesPlot::Profile, folder, outputs);
+    writeValues(s, ValuesPlot::Profile, folder, written);
     buildRoiHistogram(s);
-    writeValues(s, ValuesPlot::Histogram, folder, outputs);
+    writeValues(s, ValuesPlot::Histogram, folder, written);
     computeCentroidX(s);
     computeCentroidY(s);
     SummaryRow row = summaryRowFor(s, path);
@@ -138,7 +146,7 @@ std::optional<SummaryRow> analyseImage(Session& s, const BatchOptions& options, 
         else {
             // Noted before the converter runs: a converter stopped by a signal may
             // already have put the file in place.
-            outputs.noteWritten(roiPath);
+            written.push_back(roiPath);
             saveRoiImage(s, roiPath);
         }
     }

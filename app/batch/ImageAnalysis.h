@@ -3,6 +3,7 @@
 // files, the centroid and area, and optionally the ROI image.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "BatchOptions.h"
 #include "OutputNames.h"
@@ -36,14 +37,20 @@ std::string operationText(const RoiState& roi);
 // the X units, and empty without one.
 SummaryRow summaryRowFor(Session& session, const std::string& file);
 
-// Opens the image (bmp2zvq, calibration, post-load reset, initial display thresholds),
-// applies the analysis settings file, chooses the X units and, when the ROI image's
-// minimum differs from its maximum, writes the three value files, computes the centroid
-// and saves the ROI image as asked. Every problem has been shown through the session's
-// error sink. Returns the summary line when the analyses ran (a value file or the ROI
-// image that could not be written does not take it away), nothing when the image was
-// skipped.
-std::optional<SummaryRow> analyseImage(Session& session, const BatchOptions& options, const std::string& path,
-                                       OutputRegistry& outputs);
+// Opens image number `image` of the options (bmp2zvq, calibration, post-load reset,
+// initial display thresholds), applies the analysis settings file, chooses the X units
+// and, when the ROI image's minimum differs from its maximum, writes the three value
+// files, computes the centroid and saves the ROI image as asked; written receives each
+// file as it is (about to be) written. Every problem has been shown through the
+// session's error sink. Returns the summary line when the analyses ran (a value file or
+// the ROI image that could not be written does not take it away), nothing when the
+// image was skipped.
+std::optional<SummaryRow> analyseImage(Session& session, const BatchOptions& options, std::size_t image,
+                                       OutputRegistry& outputs, std::vector<std::string>& written);
+
+// Nothing reads the ROI image once an image's files are written: its array goes back to
+// the image store as the storage the next open reads into (and the next ROI image takes
+// the previous image's array), so that a run holds two pixel blocks, not three.
+void recycleRoiImage(Session& session);
 
 }  // namespace quorvix

@@ -49,17 +49,36 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> fileIdentity(const std::s
 
 }  // namespace
 
-OutputRegistry::OutputRegistry(const std::vector<std::string>& inputImages) {
-    for (const std::string& image : inputImages) {
+OutputRegistry::OutputRegistry(const BatchOptions& options)
+    : images_(options.images), settled_(options.images.size(), 0) {
+    for (const std::string& image : images_) {
         inputs_.insert(comparablePath(image));
         if (auto id = fileIdentity(image)) inputFiles_.insert(*id);
+        // The names the open will give the image.
+        const ImageNames names = splitImagePath(image);
+        stemOf_.push_back(comparablePath(outputFolderFor(options, names) + names.baseName));
     }
 }
 
-std::optional<std::string> OutputRegistry::claim(const std::string& stem, const std::string& image) {
-    const auto [it, inserted] = stems_.emplace(comparablePath(stem), image);
+std::optional<std::string> OutputRegistry::claim(std::size_t image) {
+    std::unique_lock lock(mutex_);
+    const std::string& stem = stemOf_[image];
+    settledChanged_.wait(lock, [&] {
+        for (std::size_t earlier = 0; earlier < image; ++earlier)
+            if (stemOf_[earlier] == stem && !settled_[earlier]) return false;
+        return true;
+    });
+    const auto [it, inserted] = holders_.emplace(stem, image);
     if (inserted) return std::nullopt;
-    return it->second;
+    return images_[it->second];
+}
+
+void OutputRegistry::settle(std::size_t image) {
+    {
+        std::lock_guard lock(mutex_);
+        settled_[image] = 1;
+    }
+    settledChanged_.notify_all();
 }
 
 bool OutputRegistry::isInput(const std::string& path) const {

@@ -2,8 +2,10 @@
 // Where quorvix-batch writes: the windows' default names (BASE-XAxisProjection.csv, ...)
 // in the output folder, the summary file, and the guard that keeps one image's files from
 // replacing another's or an input image.
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -36,29 +38,35 @@ std::string summaryPath(const BatchOptions& options);
 // An absolute, normalised form of path, so that "a.bmp" and "./x/../a.bmp" compare equal.
 std::string comparablePath(const std::string& path);
 
+// The output stems of a run and the guard on them, shared by the jobs of a run (its
+// methods may be called from several threads).
 class OutputRegistry {
 public:
-    explicit OutputRegistry(const std::vector<std::string>& inputImages);
+    explicit OutputRegistry(const BatchOptions& options);
 
-    // Claims the output stem (folder + base name) for image. When an earlier image
-    // already holds it, returns that image and nothing is claimed.
-    std::optional<std::string> claim(const std::string& stem, const std::string& image);
-
-    // The files written (or being written) for the image being processed, so that an
-    // interrupted run can take back that image's incomplete set.
-    void startImage() { written_.clear(); }
-    void noteWritten(const std::string& path) { written_.push_back(path); }
-    const std::vector<std::string>& writtenForImage() const { return written_; }
+    // Claims image's output stem (its folder + base name). When an earlier image holds
+    // it, returns that image and nothing is claimed. Which image that is does not depend
+    // on how the jobs ran: the call first waits until every earlier image with the same
+    // stem has claimed it or given up (settle).
+    std::optional<std::string> claim(std::size_t image);
+    // The image will not claim its stem (any more); called for every image when its
+    // work ends, however it ends.
+    void settle(std::size_t image);
 
     // Whether path names one of the input images: the same file (device and inode,
     // whatever links lead to it), or the same path text for an input not there.
     bool isInput(const std::string& path) const;
 
 private:
-    std::map<std::string, std::string> stems_;
+    std::vector<std::string> images_;
+    std::vector<std::string> stemOf_;  // comparable stems, by image
     std::set<std::string> inputs_;
     std::set<std::pair<std::uint64_t, std::uint64_t>> inputFiles_;
-    std::vector<std::string> written_;
+
+    std::mutex mutex_;
+    std::condition_variable settledChanged_;
+    std::vector<char> settled_;
+    std::map<std::string, std::size_t> holders_;  // stem -> image
 };
 
 }  // namespace quorvix

@@ -18,10 +18,17 @@ public:
         line += ": ";
         line += text;
         line += '\n';
-        std::fwrite(line.data(), 1, line.size(), out_);
-        std::fflush(out_);
+        if (collected_ != nullptr) {
+            *collected_ += line;
+        } else {
+            std::fwrite(line.data(), 1, line.size(), out_);
+            std::fflush(out_);
+        }
         ++count_;
     }
+
+    // Lines go to *collected instead of the stream while it is set (nullptr: the stream).
+    void collectInto(std::string* collected) { collected_ = collected; }
 
     void setPrefix(std::string prefix) { prefix_ = std::move(prefix); }
     // Messages shown so far; a caller compares it before and after a piece of work.
@@ -30,6 +37,7 @@ public:
 private:
     std::string prefix_;
     std::FILE* out_;
+    std::string* collected_ = nullptr;
     std::size_t count_ = 0;
 };
 

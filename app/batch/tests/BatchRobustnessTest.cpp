@@ -133,21 +133,63 @@ TEST_F(BatchRobustnessTest, RunsSideBySideIntoOneFolderMatchARunAlone) {
     EXPECT_TRUE(leftTemporaryFolders().empty());
 }
 
+TEST_F(BatchRobustnessTest, SeveralJobsWriteWhatOneJobWrites) {
+    // A failing image, images of several sizes, and three images with one output stem:
+    // the first fails before it claims the names, the second takes them, the third is
+    // skipped naming the second, however the jobs interleave.
+    std::vector<std::string> images = {path("x/dup.bmp")};
+    convtest::writeText(images.back(), "BM not a bitmap");
+    for (int i = 0; i < 6; ++i)
+        images.push_back(writeImage("in/frame" + std::to_string(i) + ".bmp", 40 + 7 * i, 30 + 5 * i, i));
+    images.push_back(writeImage("y/dup.bmp", 31, 19, 7));
+    images.push_back(writeImage("z/dup.bmp", 64, 9, 8));
+
+    const auto runWith = [&](const std::vector<std::string>& jobs, const std::string& out) {
+        std::vector<std::string> args = {"--save-roi", "pgm", "--out", path(out)};
+        args.insert(args.end(), jobs.begin(), jobs.end());
+        args.insert(args.end(), images.begin(), images.end());
+        return run(args);
+    };
+    const ProcessResult alone = runWith({"--jobs", "1"}, "one");
+    EXPECT_EQ(alone.exitCode, 1);
+    EXPECT_NE(alone.err.find(path("z/dup.bmp") + ": Error - its output files would replace those of " +
+                             path("y/dup.bmp") + "; image skipped\n"),
+              std::string::npos)
+        << alone.err;
+    const auto expected = contents(path("one"));
+    EXPECT_EQ(expected.size(), 1u + 4u * 7u);  // the summary and four files for each image analysed
+
+    for (const std::vector<std::string>& jobs :
+         {std::vector<std::string>{"--jobs", "3"}, {"--jobs", "8"}, std::vector<std::string>{}}) {
+        const std::string out = "jobs" + (jobs.empty() ? std::string("-default") : jobs.back());
+        SCOPED_TRACE(out);
+        const ProcessResult result = runWith(jobs, out);
+        EXPECT_EQ(result.exitCode, alone.exitCode);
+        EXPECT_EQ(result.err, alone.err);
+        EXPECT_EQ(contents(path(out)), expected);
+    }
+    EXPECT_TRUE(leftTemporaryFolders().empty());
+}
+
 TEST_F(BatchRobustnessTest, AnInterruptedRunLeavesNoHalfResults) {
     std::vector<std::string> images;
     for (int i = 0; i < 16; ++i)
         images.push_back(writeImage("in/frame" + std::to_string(i) + ".bmp", 900, 700, i));
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
-        SCOPED_TRACE(strsignal(signal));
-        const std::string out = path("out" + std::to_string(signal));
+    // With several jobs the signal reaches one thread; every job's converter must stop.
+    for (const auto& [signal, jobs] : {std::pair{SIGINT, "1"}, {SIGTERM, "1"}, {SIGHUP, "1"}, {SIGINT, "3"},
+                                       {SIGTERM, "3"}, {SIGHUP, "3"}}) {
+        SCOPED_TRACE(std::string(strsignal(signal)) + ", --jobs " + jobs);
+        const std::string out = path("out" + std::to_string(signal) + "-" + jobs);
         fs::create_directories(out);
         convtest::writeText(out + "/quorvix-summary.csv", "an earlier run's summary\r\n");
         std::vector<std::string> args = images;
-        args.insert(args.begin(), {"--save-roi", "bmp", "--out", out});
+        args.insert(args.begin(), {"--save-roi", "bmp", "--jobs", jobs, "--out", out});
         const int pid = startProgram("quorvix-batch", args, env());
         ASSERT_GT(pid, 0);
-        // Interrupted once the first image is done and the second in work.
-        for (int i = 0; i < 2000 && !fs::exists(out + "/frame1-XAxisProjection.csv"); ++i) ::usleep(2000);
+        // Interrupted once an image is done (a job has taken the image after the first
+        // ones) and others are in work.
+        const std::string started = out + "/frame" + jobs + "-XAxisProjection.csv";
+        for (int i = 0; i < 2000 && !fs::exists(started); ++i) ::usleep(2000);
         ::kill(pid, signal);
         EXPECT_EQ(waitForProgram(pid), 128 + signal);
 

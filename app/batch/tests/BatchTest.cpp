@@ -43,7 +43,7 @@ constexpr const char* kCalibration = "400,0.5\r\n";
 
 constexpr const char* kUsageLine =
     "Usage: quorvix-batch [--analysis FILE] [--out DIR] [--units pixel|wavelength] "
-    "[--save-roi bmp|fit|pgm] [--quiet] IMAGE.bmp [IMAGE.bmp ...]  (--help for details)";
+    "[--save-roi bmp|fit|pgm] [--jobs N] [--quiet] IMAGE.bmp [IMAGE.bmp ...]  (--help for details)";
 
 // An analysis settings file of the seventeen records, in the main window's format.
 std::string analysisFileText(const std::vector<std::string>& records) {
@@ -410,6 +410,9 @@ TEST_F(BatchTest, BadUsageExitsWithTwoAndAUsageLine) {
         {{"--analysis=", image}, "option '--analysis' needs a value"},
         {{"--units", "nm", image}, "--units takes pixel or wavelength"},
         {{"--save-roi", "tiff", image}, "--save-roi takes bmp, fit or pgm"},
+        {{"--jobs", "0", image}, "--jobs takes a whole number from 1 to 1024"},
+        {{"--jobs=2x", image}, "--jobs takes a whole number from 1 to 1024"},
+        {{"--jobs", "1025", image}, "--jobs takes a whole number from 1 to 1024"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.problem);
