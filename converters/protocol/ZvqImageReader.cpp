@@ -196,20 +196,28 @@ int widenedDataRange(ZvqRowSource& rows, DataRange& range) {
         range = DataRange{lo, hi};
         return row;
     }
-    std::int32_t lo = std::min(h.intMin, h.intMax);
-    std::int32_t hi = std::max(h.intMin, h.intMax);
+    // Eight independent lanes, so that the loop runs in vector registers.
+    constexpr std::size_t kLanes = 8;
+    std::int32_t lo[kLanes], hi[kLanes];
+    std::fill_n(lo, kLanes, std::min(h.intMin, h.intMax));
+    std::fill_n(hi, kLanes, std::max(h.intMin, h.intMax));
     const int row = forEachBand(rows, false, [&](const RowBand& band, std::int32_t, std::int32_t count) {
         const std::size_t n = width * static_cast<std::size_t>(count);
-        std::int32_t bandLo = lo, bandHi = hi;
-        for (std::size_t i = 0; i < n; ++i) {
-            bandLo = std::min(bandLo, band.ints[i]);
-            bandHi = std::max(bandHi, band.ints[i]);
+        const std::int32_t* v = band.ints;
+        std::size_t i = 0;
+        for (; i + kLanes <= n; i += kLanes)
+            for (std::size_t j = 0; j < kLanes; ++j) {
+                lo[j] = v[i + j] < lo[j] ? v[i + j] : lo[j];
+                hi[j] = v[i + j] > hi[j] ? v[i + j] : hi[j];
+            }
+        for (; i < n; ++i) {
+            lo[0] = std::min(lo[0], v[i]);
+            hi[0] = std::max(hi[0], v[i]);
         }
-        lo = bandLo;
-        hi = bandHi;
         return 0;
     });
-    range = DataRange{static_cast<double>(lo), static_cast<double>(hi)};
+    range = DataRange{static_cast<double>(*std::min_element(lo, lo + kLanes)),
+                      static_cast<double>(*std::max_element(hi, hi + kLanes))};
     return row;
 }
 

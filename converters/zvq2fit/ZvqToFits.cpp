@@ -4,6 +4,10 @@
 
 #include <unistd.h>
 
+#include <cstdint>
+#include <new>
+#include <vector>
+
 #include "AtomicFile.h"
 #include "ErrorMessageTable.h"
 #include "FitsLayout.h"
@@ -27,29 +31,71 @@ std::string diskFileName(const std::string& path) {
     return "./" + path;
 }
 
+// Writes bands of pixels. Integer values go to CFITSIO already narrowed to the image's
+// type (the data range has settled that they fit): its own conversion from int would
+// check every value against the type's range, which costs more than the rest of the
+// conversion together. The file's bytes are the same either way.
+struct BandWriter {
+    BandWriter(fitsfile* f, int type, int& s) : file(f), imageType(type), status(s) {}
+
+    fitsfile* file;
+    int imageType;
+    int& status;
+    std::vector<unsigned char> bytes;
+    std::vector<short> shorts;
+    std::vector<unsigned short> ushorts;
+
+    template <typename T>
+    int writeNarrowed(int dataType, std::vector<T>& buffer, const std::int32_t* values, LONGLONG first,
+                      LONGLONG count) {
+        buffer.resize(static_cast<std::size_t>(count));
+        // Restrict: a byte buffer could otherwise alias the values, and the loop would
+        // not be vectorised.
+        T* __restrict out = buffer.data();
+        const std::int32_t* __restrict in = values;
+        for (std::size_t i = 0; i < buffer.size(); ++i) out[i] = static_cast<T>(in[i]);
+        fits_write_img(file, dataType, first, count, buffer.data(), &status);
+        return status == 0 ? 0 : fitsFailureRow(status, zvq::kFitsWriteImage);
+    }
+
+    int write(const RowBand& band, LONGLONG first, LONGLONG count) {
+        try {
+            switch (band.floats != nullptr ? FLOAT_IMG : imageType) {
+                case BYTE_IMG: return writeNarrowed(TBYTE, bytes, band.ints, first, count);
+                case SHORT_IMG: return writeNarrowed(TSHORT, shorts, band.ints, first, count);
+                case USHORT_IMG: return writeNarrowed(TUSHORT, ushorts, band.ints, first, count);
+                case FLOAT_IMG: fits_write_img(file, TFLOAT, first, count, band.floats, &status); break;
+                default: fits_write_img(file, TINT, first, count, band.ints, &status); break;
+            }
+        } catch (const std::bad_alloc&) {
+            return zvq::kFitsNoMemoryOutput;
+        }
+        return status == 0 ? 0 : fitsFailureRow(status, zvq::kFitsWriteImage);
+    }
+};
+
 }  // namespace
 
 int writeFitsImage(fitsfile* file, ZvqRowSource& rows, long long& fileBytes) {
     const zvq::ZvqHeader& h = rows.header();
     DataRange range;
     if (int row = widenedDataRange(rows, range)) return row;
+    const int imageType = chooseFitsImageType(h.isFloat(), range);
     int status = 0;
     long axes[2] = {h.width, h.height};
-    if (fits_create_img(file, chooseFitsImageType(h.isFloat(), range), 2, axes, &status) != 0) return fitsFailureRow(status, zvq::kFitsCreateImage);
+    if (fits_create_img(file, imageType, 2, axes, &status) != 0)
+        return fitsFailureRow(status, zvq::kFitsCreateImage);
     // Both formats store the bottom row first, so the bands are written in file order.
     const auto width = static_cast<LONGLONG>(h.width);
+    BandWriter writer(file, imageType, status);
     if (int row = forEachBand(rows, false, [&](const RowBand& band, std::int32_t first, std::int32_t count) {
-            const LONGLONG firstElement = 1 + width * first;
-            const LONGLONG elements = width * count;
-            if (h.isFloat())
-                fits_write_img(file, TFLOAT, firstElement, elements, band.floats, &status);
-            else
-                fits_write_img(file, TINT, firstElement, elements, band.ints, &status);
-            return status == 0 ? 0 : fitsFailureRow(status, zvq::kFitsWriteImage);
-        })) return row;
+            return writer.write(band, 1 + width * first, width * count);
+        }))
+        return row;
     // The HDU ends where its data end, padded to whole 2880-byte records.
     LONGLONG headStart = 0, dataStart = 0, dataEnd = 0;
-    if (fits_get_hduaddrll(file, &headStart, &dataStart, &dataEnd, &status) != 0) return fitsFailureRow(status, zvq::kFitsWriteImage);
+    if (fits_get_hduaddrll(file, &headStart, &dataStart, &dataEnd, &status) != 0)
+        return fitsFailureRow(status, zvq::kFitsWriteImage);
     fileBytes = (dataEnd + 2879) / 2880 * 2880;
     return 0;
 }
@@ -74,7 +120,8 @@ int writeFitsFile(const std::string& input, const std::string& output, ZvqRowSou
     ::unlink(written.c_str());
     fitsfile* file = nullptr;
     int status = 0;
-    if (fits_create_diskfile(&file, diskFileName(written).c_str(), &status) != 0) return fitsFailureRow(status, zvq::kFitsCreateFile);
+    if (fits_create_diskfile(&file, diskFileName(written).c_str(), &status) != 0)
+        return fitsFailureRow(status, zvq::kFitsCreateFile);
 
     long long expectedBytes = 0;
     if (int row = writeFitsImage(file, rows, expectedBytes)) {
