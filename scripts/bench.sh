@@ -4,6 +4,8 @@
 # each as a multiple of the fastest memcpy of the same pixel bytes in the same run
 # (wall-clock and processor time). Extra arguments go to the benchmark program,
 # for example --benchmark_filter=Histogram or --benchmark_repetitions=10.
+# Whole processes (quorvix-batch in frames per second, the converters against `cat`, with
+# a numpy + Pillow script as the reference) are timed by scripts/bench-process.sh.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${QUORVIX_BUILD_DIR:-$root/build}"
