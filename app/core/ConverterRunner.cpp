@@ -68,9 +68,10 @@ std::optional<std::string> findConverter(std::string_view name) {
 
 namespace {
 
-// The output the protocol's variables name for the converter.
+// The output the protocol's variables name for the converter: the input converters
+// (bmp2zvq, fit2zvq, ...) write a ZVQ file.
 std::string outputOf(std::string_view name) {
-    const char* value = std::getenv(name == kBmpToZvq ? "WNX_ZVQOUTFN" : "WNX_OUTFN");
+    const char* value = std::getenv(name.ends_with("2zvq") ? "WNX_ZVQOUTFN" : "WNX_OUTFN");
     return value != nullptr ? std::string(value) : std::string();
 }
 

@@ -11,6 +11,7 @@
 #include "Environment.h"
 #include "FileHandle.h"
 #include "Folders.h"
+#include "InputConverters.h"
 #include "ImagePath.h"
 #include "Messages.h"
 #include "ReadCalibration.h"
@@ -112,8 +113,9 @@ bool loadZvqSteps(Session& session, const std::string& zvqPath) {
 
 bool openImageSteps(Session& session, const std::string& path) {
     session.names = splitImagePath(path);
-    if (session.names.extension != ".bmp") {
-        session.showError(msg::kInputNotBmp);
+    const auto converter = inputConverterFor(session.names.extension);
+    if (!converter) {
+        session.showError(msg::kInputBadExtension);
         return false;
     }
     // A FIFO, device or folder would block the converter or mislead it; a missing file
@@ -130,7 +132,7 @@ bool openImageSteps(Session& session, const std::string& path) {
         session.showError(msg::kCannotSetVariable);
         return false;
     }
-    if (!runConverterReporting(session, kBmpToZvq)) {
+    if (!runConverterReporting(session, *converter)) {
         removeQuietly(zvqPath);
         return false;
     }

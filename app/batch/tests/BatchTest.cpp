@@ -43,7 +43,7 @@ constexpr const char* kCalibration = "400,0.5\r\n";
 
 constexpr const char* kUsageLine =
     "Usage: quorvix-batch [--analysis FILE] [--out DIR] [--units pixel|wavelength] "
-    "[--save-roi bmp|fit|pgm] [--quiet] IMAGE.bmp [IMAGE.bmp ...]  (--help for details)";
+    "[--save-roi bmp|fit|pgm] [--quiet] IMAGE [IMAGE ...]  (--help for details)";
 
 // An analysis settings file of the seventeen records, in the main window's format.
 std::string analysisFileText(const std::vector<std::string>& records) {
@@ -305,7 +305,8 @@ TEST_F(BatchTest, ABadImageIsReportedAndTheOthersAreProcessed) {
     // Each message names its image and is the text the desktop program shows.
     const std::string expectedErrors = bad + ": " + std::string(zvq::errorMessage(26)) + "\n" + missing + ": " +
                                        std::string(zvq::errorMessage(20)) + "\n" + notBmp +
-                                       ": Error - input file does not have the extension .bmp\n";
+                                       ": Error - input file does not have the extension .bmp, .fit, .fits, .fts, .tif, "
+                                       ".tiff or .pgm\n";
     EXPECT_EQ(result.err, expectedErrors);
 
     expectValuesFiles(*engineState(kWidth, kHeight, pattern), path("out/first"));
@@ -426,7 +427,7 @@ TEST_F(BatchTest, BadUsageExitsWithTwoAndAUsageLine) {
 TEST_F(BatchTest, HelpAndVersionGoToStandardOutput) {
     const ProcessResult help = run({"--out", "x", "--help", "--bogus"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.out.rfind("Usage: quorvix-batch [OPTIONS] IMAGE.bmp", 0), 0u);
+    EXPECT_EQ(help.out.rfind("Usage: quorvix-batch [OPTIONS] IMAGE [IMAGE ...]", 0), 0u);
     EXPECT_EQ(help.err, "");
     const ProcessResult version = run({"--version"});
     EXPECT_EQ(version.exitCode, 0);

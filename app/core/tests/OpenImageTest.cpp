@@ -79,12 +79,12 @@ TEST_F(OpenImageTest, CapitalBmpOpensAndLeavesNothingBehind) {
 
 TEST_F(OpenImageTest, WrongExtensionRunsNoConverter) {
     openPrevious();
-    for (const char* name : {"picture.jpg", "noextension", "archive.bmp.gz", "folder.bmp/file"}) {
+    for (const char* name : {"picture.jpg", "noextension", "archive.bmp.gz", "folder.bmp/file", "scan.fitz", "page.tif.bak"}) {
         SCOPED_TRACE(name);
         ::setenv("WNX_INFN", "untouched", 1);
         sink.messages.clear();
         EXPECT_FALSE(openImage(*session, image(name)));
-        EXPECT_EQ(messages(), std::vector<std::string>{std::string(msg::kInputNotBmp)});
+        EXPECT_EQ(messages(), std::vector<std::string>{std::string(msg::kInputBadExtension)});
         // The variables are set only right before the converter runs.
         EXPECT_STREQ(std::getenv("WNX_INFN"), "untouched");
         expectPreviousIntact();
@@ -119,6 +119,12 @@ TEST_F(OpenImageTest, ConverterFailureLeavesErrorFileBesideImage) {
     const Case cases[] = {
         {"missing.bmp", {}, zvq::kBmpOpenInput},
         {"short.bmp", {'B', 'M', 1, 2, 3}, zvq::kBmpReadFileHeader},
+        // The extension chooses the converter, whose own row is shown.
+        {"missing.FITS", {}, zvq::kFitsOpenInput},
+        {"text.fts", {'S', 'I', 'M', 'P', 'L', 'E'}, zvq::kFitsOpenInput},
+        {"missing.tiff", {}, zvq::kTiffOpenInput},
+        {"text.tif", {'I', 'I', 42, 0}, zvq::kTiffReadParameters},
+        {"colour.pgm", {'P', '6', ' ', '1', ' ', '1', ' ', '2', '5', '5', ' ', 0, 0, 0}, zvq::kPgmReadParameters},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
