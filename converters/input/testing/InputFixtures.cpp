@@ -52,14 +52,15 @@ bool writeFits(const std::string& path, const FitsSpec& spec) {
     if (spec.bzero) fits_write_key(file, TDOUBLE, "BZERO", const_cast<double*>(&*spec.bzero), nullptr, &status);
     if (spec.bscale) fits_write_key(file, TDOUBLE, "BSCALE", const_cast<double*>(&*spec.bscale), nullptr, &status);
     if (spec.blank) fits_write_key(file, TLONGLONG, "BLANK", const_cast<long long*>(&*spec.blank), nullptr, &status);
-    // The values given are the stored ones: no scaling on the way in.
-    fits_set_bscale(file, 1.0, 0.0, &status);
+    std::size_t count = axes.empty() ? 0 : 1;
+    for (long axis : axes) count *= static_cast<std::size_t>(axis);
+    // The values given are the stored ones: no scaling on the way in (an HDU without
+    // data has nothing to scale).
+    if (count > 0) fits_set_bscale(file, 1.0, 0.0, &status);
     if (status != 0) {
         fits_close_file(file, &status);
         return fitsFailed("header", status);
     }
-    std::size_t count = axes.empty() ? 0 : 1;
-    for (long axis : axes) count *= static_cast<std::size_t>(axis);
     // Values in file order; stored(x, y) of a two-axis image, or stored(i, 0).
     std::vector<double> values(count);
     for (std::size_t i = 0; i < count; ++i) {
