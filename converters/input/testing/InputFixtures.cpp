@@ -131,9 +131,12 @@ bool writeTiff(const std::string& path, const TiffSpec& spec) {
             TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP,
                          spec.rowsPerStrip > 0 ? static_cast<std::uint32_t>(spec.rowsPerStrip)
                                                : TIFFDefaultStripSize(tif, 0));
-            std::vector<unsigned char> row(static_cast<std::size_t>(spec.width) * pixelBytes);
+            // Samples below 8 bits are written as zeros.
+            std::vector<unsigned char> row(
+                bytes > 0 ? static_cast<std::size_t>(spec.width) * pixelBytes
+                          : (static_cast<std::size_t>(spec.width) * spec.bitsPerSample * spec.samplesPerPixel + 7) / 8);
             for (int y = 0; y < spec.height && ok; ++y) {
-                for (int x = 0; x < spec.width; ++x)
+                for (int x = 0; x < spec.width && bytes > 0; ++x)
                     for (int s = 0; s < spec.samplesPerPixel; ++s)
                         store(&row[static_cast<std::size_t>(x) * pixelBytes + s * bytes], valueAt(x, y));
                 ok = TIFFWriteScanline(tif, row.data(), static_cast<std::uint32_t>(y), 0) == 1;
