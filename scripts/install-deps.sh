@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qt6-base-dev libqt6test6 qt6-qpa-plugins
-  libcfitsio-dev
+  libcfitsio-dev libtiff-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb
   desktop-file-utils

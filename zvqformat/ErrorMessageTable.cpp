@@ -57,6 +57,13 @@ constexpr std::array<std::string_view, kErrorRowCount> kRows = {
     "Error - when writing image parameters to ZVQ output file",
     "Error - when setting file position in ZVQ inpput file",
     "Error - when setting file position in ZVQ output file",
+    "Error - when opening TIFF input file",
+    "Error - when closing TIFF input file",
+    "Error - when reading image parameters from TIFF input file",
+    "Error - when reading image from TIFF input file",
+    "Error - insufficient memory for TIFF input file buffer",
+    "Error - TIFF input file is not a greyscale image of 8 or 16 bit unsigned integers or 32 bit floats",
+    "Error - FITS input file holds values beyond the range of 32 bit integers or floats",
 };
 
 }  // namespace

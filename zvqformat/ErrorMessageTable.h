@@ -1,11 +1,13 @@
 #pragma once
-// The 51 converter messages; a converter's exit code is the row of its failure.
+// The converter messages; a converter's exit code is the row of its failure. Rows 0-50
+// are the table every converter has always shared; the rows after them belong to the
+// input converters of later formats (TIFF, and FITS values outside 32 bits).
 #include <string>
 #include <string_view>
 
 namespace zvq {
 
-inline constexpr int kErrorRowCount = 51;
+inline constexpr int kErrorRowCount = 58;
 
 // Error codes used by name in the converters and the main program.
 enum ErrorCode : int {
@@ -60,10 +62,17 @@ enum ErrorCode : int {
     kZvqWriteParameters = 48,
     kZvqPositionInput = 49,
     kZvqPositionOutput = 50,
+    kTiffOpenInput = 51,
+    kTiffCloseInput = 52,
+    kTiffReadParameters = 53,
+    kTiffReadImage = 54,
+    kTiffNoMemoryInput = 55,
+    kTiffNotGreyscale = 56,
+    kFitsValuesBeyond32Bits = 57,
 };
 
 // The message of a row, without trailing newline (the main program's form).
-// Rows outside 0..50 give an empty view.
+// Rows outside the table give an empty view.
 std::string_view errorMessage(int row);
 
 // The converters' form: the message with its own trailing newline.

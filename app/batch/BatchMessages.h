@@ -10,15 +10,16 @@ inline constexpr std::string_view kProgramName = "quorvix-batch";
 
 inline constexpr std::string_view kUsageLine =
     "Usage: quorvix-batch [--analysis FILE] [--out DIR] [--units pixel|wavelength] "
-    "[--save-roi bmp|fit|pgm] [--jobs N] [--quiet] IMAGE.bmp [IMAGE.bmp ...]  (--help for details)";
+    "[--save-roi bmp|fit|pgm] [--jobs N] [--quiet] IMAGE [IMAGE ...]  (--help for details)";
 
 inline constexpr std::string_view kHelpText =
-    "Usage: quorvix-batch [OPTIONS] IMAGE.bmp [IMAGE.bmp ...]\n"
+    "Usage: quorvix-batch [OPTIONS] IMAGE [IMAGE ...]\n"
     "       quorvix-batch --help | --version\n"
     "\n"
-    "Opens each image as File > Open does (bmp2zvq, SpecCal.txt beside the image, the\n"
-    "initial display thresholds) and writes, per image, the values the spectrum, profile\n"
-    "and histogram windows export:\n"
+    "Opens each image as File > Open does (the converter its extension chooses: .bmp,\n"
+    ".fit, .fits, .fts, .tif, .tiff or .pgm; SpecCal.txt beside the image; the initial\n"
+    "display thresholds) and writes, per image, the values the spectrum, profile and\n"
+    "histogram windows export:\n"
     "  BASE-XAxisProjection.csv  BASE-YAxisProjection.csv  BASE-Histogram.csv\n"
     "and one summary of all images, quorvix-summary.csv.\n"
     "\n"

@@ -7,7 +7,8 @@
 namespace quorvix::msg {
 
 // Opening an image.
-inline constexpr std::string_view kInputNotBmp = "Error - input file does not have the extension .bmp";
+inline constexpr std::string_view kInputBadExtension =
+    "Error - input file does not have the extension .bmp, .fit, .fits, .fts, .tif, .tiff or .pgm";
 inline constexpr std::string_view kInputNotRegularFile = "Error - input file is not a regular file";
 inline constexpr std::string_view kCannotSetVariable = "Error - cannot Set Environment Variable";
 inline constexpr std::string_view kOpenTempZvq = "Error - when opening temporary ZVQ file";

@@ -10,6 +10,7 @@
 #include "ConverterRunner.h"
 #include "FileHandle.h"
 #include "Folders.h"
+#include "InputConverters.h"
 #include "ImagePath.h"
 #include "Messages.h"
 #include "ReadCalibration.h"
@@ -120,8 +121,9 @@ bool loadZvqSteps(Session& session, const std::string& zvqPath) {
 
 bool openImageSteps(Session& session, const std::string& path) {
     session.names = splitImagePath(path);
-    if (session.names.extension != ".bmp") {
-        session.showError(msg::kInputNotBmp);
+    const auto converter = inputConverterFor(session.names.extension);
+    if (!converter) {
+        session.showError(msg::kInputBadExtension);
         return false;
     }
     // A FIFO, device or folder would block the converter or mislead it; a missing file
@@ -133,7 +135,7 @@ bool openImageSteps(Session& session, const std::string& path) {
     }
     const std::string zvqPath = tempZvqPath(session);
     if (zvqPath.empty()) return false;
-    if (!runConverterReporting(session, kBmpToZvq, toZvqVariables(path, zvqPath, errorFilePath(session.names)))) {
+    if (!runConverterReporting(session, *converter, toZvqVariables(path, zvqPath, errorFilePath(session.names)))) {
         removeQuietly(zvqPath);
         return false;
     }

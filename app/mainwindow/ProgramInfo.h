@@ -28,9 +28,17 @@ inline constexpr std::string_view kLogoFileName = "QuorvixLiteLogo.bmp";
 inline constexpr int kLogoWidth = 986;
 inline constexpr int kLogoHeight = 794;
 
-// Filter of the image Open dialog and of the image and display Save As dialogs
-// ("|"-separated pairs of description and pattern).
+// Filter of the image and display Save As dialogs ("|"-separated pairs of description
+// and pattern).
 inline constexpr std::string_view kImageFileFilter = "Bitmap Files (*.bmp)|*.bmp|All files (*.*)|*.*";
+// Filter of the image Open dialog: every kind the input converters read, then each kind.
+inline constexpr std::string_view kOpenImageFilter =
+    "Images (*.bmp *.fit *.fits *.fts *.tif *.tiff *.pgm)|*.bmp;*.fit;*.fits;*.fts;*.tif;*.tiff;*.pgm"
+    "|Bitmap Files (*.bmp)|*.bmp"
+    "|FITS Files (*.fit *.fits *.fts)|*.fit;*.fits;*.fts"
+    "|TIFF Files (*.tif *.tiff)|*.tif;*.tiff"
+    "|PGM Files (*.pgm)|*.pgm"
+    "|All files (*.*)|*.*";
 inline constexpr std::string_view kDisplaySettingsOpenFilter =
     "Display Settings Files (*.txt)|*.txt|All files (*.*)|*.*";
 inline constexpr std::string_view kDisplaySettingsSaveFilter = "Display Settings Files (*.txt)|*.txt";

@@ -21,10 +21,12 @@ report=$(desktop-file-validate "$entry" 2>&1) || { echo "$report"; exit 1; }
 if printf '%s\n' "$report" | grep -q ': \(error\|warning\): '; then echo "$report"; exit 1; fi
 
 grep -qx "Exec=$prefix/bin/QuorvixLite %f" "$entry" || { echo "Exec line:"; grep '^Exec=' "$entry"; exit 1; }
-grep -qx 'MimeType=image/bmp;' "$entry" || { echo "MimeType line:"; grep '^MimeType=' "$entry"; exit 1; }
+grep -qx 'MimeType=image/bmp;application/fits;image/tiff;image/x-portable-graymap;' "$entry" || { echo "MimeType line:"; grep '^MimeType=' "$entry"; exit 1; }
 test -x "$prefix/bin/QuorvixLite"
 if command -v update-desktop-database >/dev/null 2>&1; then
-  grep -qx 'image/bmp=quorvixlite.desktop;' "$prefix/share/applications/mimeinfo.cache" ||
-    { echo "mimeinfo.cache:"; cat "$prefix/share/applications/mimeinfo.cache"; exit 1; }
+  for type in image/bmp application/fits image/tiff image/x-portable-graymap; do
+    grep -qx "$type=quorvixlite.desktop;" "$prefix/share/applications/mimeinfo.cache" ||
+      { echo "mimeinfo.cache:"; cat "$prefix/share/applications/mimeinfo.cache"; exit 1; }
+  done
 fi
 echo "desktop entry valid: $entry"

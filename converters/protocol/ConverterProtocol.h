@@ -18,6 +18,8 @@ struct ProtocolSpec {
 // bmp2zvq: 3 arguments (third ignored) report to standard error, 4 arguments name
 // the error file last (third ignored).
 inline constexpr ProtocolSpec kBmpToZvqProtocol{"WNX_INFN", "WNX_ZVQOUTFN", 3, 4};
+// fit2zvq, tif2zvq, pgm2zvq: the same variables and modes as bmp2zvq.
+inline constexpr ProtocolSpec kInputToZvqProtocol = kBmpToZvqProtocol;
 // zvq2bmp, zvq2fit, zvq2pgm: 2 arguments report to standard error, 3 name the error file.
 inline constexpr ProtocolSpec kFromZvqProtocol{"WNX_ZVQINFN", "WNX_OUTFN", 2, 3};
 

@@ -163,7 +163,7 @@ std::vector<Seed> numberSeeds() {
 std::vector<Seed> allSeeds() {
     std::vector<Seed> all;
     for (auto part : {bmpSeeds(), zvqSeeds(), calibrationSeeds(), initialValuesSeeds(), displaySettingsSeeds(),
-                      analysisSettingsSeeds(), numberSeeds()})
+                      analysisSettingsSeeds(), numberSeeds(), inputConverterSeeds()})
         all.insert(all.end(), part.begin(), part.end());
     return all;
 }

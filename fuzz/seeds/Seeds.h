@@ -16,5 +16,7 @@ struct Seed {
 };
 
 std::vector<Seed> allSeeds();
+// The FITS, TIFF and PGM seeds of the input converters' targets.
+std::vector<Seed> inputConverterSeeds();
 
 }  // namespace fuzzing

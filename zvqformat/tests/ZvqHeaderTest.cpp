@@ -13,7 +13,11 @@ TEST(ErrorMessageTable, RowsAreExact) {
     EXPECT_EQ(errorMessage(47), "Error - when reading image parameters from ZVQ input file");
     EXPECT_EQ(errorMessage(49), "Error - when setting file position in ZVQ inpput file");
     EXPECT_EQ(errorMessage(50), "Error - when setting file position in ZVQ output file");
-    EXPECT_EQ(errorMessage(51), "");
+    EXPECT_EQ(errorMessage(51), "Error - when opening TIFF input file");
+    EXPECT_EQ(errorMessage(kFitsValuesBeyond32Bits),
+              "Error - FITS input file holds values beyond the range of 32 bit integers or floats");
+    for (int row = 0; row < kErrorRowCount; ++row) EXPECT_FALSE(errorMessage(row).empty()) << row;
+    EXPECT_EQ(errorMessage(kErrorRowCount), "");
     EXPECT_EQ(errorMessage(-1), "");
     EXPECT_EQ(errorMessageLine(20), "Error - when opening BMP input file\n");
 }

@@ -14,6 +14,7 @@
 #include "BatchProcess.h"
 #include "Centroid.h"
 #include "ConverterTestSupport.h"
+#include "InputFixtures.h"
 #include "ErrorMessageTable.h"
 #include "ImageDerived.h"
 #include "NumberFormat.h"
@@ -43,7 +44,7 @@ constexpr const char* kCalibration = "400,0.5\r\n";
 
 constexpr const char* kUsageLine =
     "Usage: quorvix-batch [--analysis FILE] [--out DIR] [--units pixel|wavelength] "
-    "[--save-roi bmp|fit|pgm] [--jobs N] [--quiet] IMAGE.bmp [IMAGE.bmp ...]  (--help for details)";
+    "[--save-roi bmp|fit|pgm] [--jobs N] [--quiet] IMAGE [IMAGE ...]  (--help for details)";
 
 // An analysis settings file of the seventeen records, in the main window's format.
 std::string analysisFileText(const std::vector<std::string>& records) {
@@ -147,9 +148,10 @@ protected:
     // file, analysis settings, X units, ROI image, projections, histogram, centroid.
     std::unique_ptr<Session> engineState(int width, int height, const Pixel& v, const std::string& calibration = {},
                                          const std::string& analysis = {},
-                                         std::optional<bool> wavelengthUnits = std::nullopt) {
+                                         std::optional<bool> wavelengthUnits = std::nullopt,
+                                         std::int16_t dataType = 8) {
         auto s = std::make_unique<Session>(engineErrors);
-        quorvix::testing::loadIntImage(*s, width, height, [&](int x, int y) { return v(x, y); });
+        quorvix::testing::loadIntImage(*s, width, height, [&](int x, int y) { return v(x, y); }, dataType);
         computeDerivedValues(*s);
         if (!calibration.empty()) readCalibration(*s, calibration);
         if (!analysis.empty()) {
@@ -293,6 +295,37 @@ TEST_F(BatchTest, AppliesTheAnalysisFileToEveryImage) {
               26u);
 }
 
+// A 16-bit FITS, TIFF and PGM file of the same values give the values files of that
+// image: the extension chose the converter, and values, orientation and data type came
+// through it unchanged.
+TEST_F(BatchTest, SixteenBitFitsTiffAndPgmImagesGiveTheirTrueValues) {
+    const int width = 40, height = 30;
+    const Pixel v = [](int x, int y) { return 60000 - 1400 * y + 37 * x + (x * y) % 11; };
+    for (const char* program : {"fit2zvq", "tif2zvq", "pgm2zvq"})
+        if (!fs::exists(convtest::binaryPath(program))) GTEST_SKIP() << program << " not built";
+    fs::create_directories(path("in"));
+    // FITS rows bottom first with BZERO 32768; TIFF and PGM rows top first.
+    ASSERT_TRUE(inputfixtures::writeFits(path("in/fits.fits"),
+                                         {.bitpix = 16, .width = width, .height = height, .bzero = 32768,
+                                          .stored = [&](int x, int y) { return v(x + 1, y + 1) - 32768.0; }}));
+    ASSERT_TRUE(inputfixtures::writeTiff(path("in/tiff.TIF"), {.width = width, .height = height, .compression = 8,
+                                                               .value = [&](int x, int y) { return v(x + 1, height - y); }}));
+    convtest::writeBytes(path("in/pgm.pgm"),
+                         inputfixtures::makePgm({.width = width, .height = height, .maxval = 65535,
+                                                 .value = [&](int x, int y) { return v(x + 1, height - y); }}));
+    const ProcessResult result =
+        run({"--quiet", "--out", path("out"), path("in/fits.fits"), path("in/tiff.TIF"), path("in/pgm.pgm")});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    const auto expected = engineState(width, height, v, {}, {}, std::nullopt, 20);
+    for (const char* stem : {"out/fits", "out/tiff", "out/pgm"}) {
+        SCOPED_TRACE(stem);
+        expectValuesFiles(*expected, path(stem));
+    }
+    const auto lines = crlfLines(convtest::readText(path("out/quorvix-summary.csv")));
+    ASSERT_EQ(lines.size(), 4u);
+    for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(csvFields(lines[i])[3], "Unsigned integer (16 bit)");
+}
+
 TEST_F(BatchTest, ABadImageIsReportedAndTheOthersAreProcessed) {
     const std::string first = writeImage("in/first.bmp", kWidth, kHeight, pattern);
     const std::string bad = writeText("in/broken.bmp", "BM not really a bitmap");
@@ -305,7 +338,8 @@ TEST_F(BatchTest, ABadImageIsReportedAndTheOthersAreProcessed) {
     // Each message names its image and is the text the desktop program shows.
     const std::string expectedErrors = bad + ": " + std::string(zvq::errorMessage(26)) + "\n" + missing + ": " +
                                        std::string(zvq::errorMessage(20)) + "\n" + notBmp +
-                                       ": Error - input file does not have the extension .bmp\n";
+                                       ": Error - input file does not have the extension .bmp, .fit, .fits, .fts, .tif, "
+                                       ".tiff or .pgm\n";
     EXPECT_EQ(result.err, expectedErrors);
 
     expectValuesFiles(*engineState(kWidth, kHeight, pattern), path("out/first"));
@@ -429,7 +463,7 @@ TEST_F(BatchTest, BadUsageExitsWithTwoAndAUsageLine) {
 TEST_F(BatchTest, HelpAndVersionGoToStandardOutput) {
     const ProcessResult help = run({"--out", "x", "--help", "--bogus"});
     EXPECT_EQ(help.exitCode, 0);
-    EXPECT_EQ(help.out.rfind("Usage: quorvix-batch [OPTIONS] IMAGE.bmp", 0), 0u);
+    EXPECT_EQ(help.out.rfind("Usage: quorvix-batch [OPTIONS] IMAGE [IMAGE ...]", 0), 0u);
     EXPECT_EQ(help.err, "");
     const ProcessResult version = run({"--version"});
     EXPECT_EQ(version.exitCode, 0);

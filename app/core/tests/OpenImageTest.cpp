@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 
 #include "CoreTestFixture.h"
+#include "InputFixtures.h"
 #include "ErrorMessageTable.h"
 #include "Messages.h"
 #include "OpenImage.h"
 #include "PostLoadReset.h"
+#include "ZvqHeader.h"
 
 namespace quorvix::testing {
 namespace {
@@ -79,12 +82,12 @@ TEST_F(OpenImageTest, CapitalBmpOpensAndLeavesNothingBehind) {
 
 TEST_F(OpenImageTest, WrongExtensionRunsNoConverter) {
     openPrevious();
-    for (const char* name : {"picture.jpg", "noextension", "archive.bmp.gz", "folder.bmp/file"}) {
+    for (const char* name : {"picture.jpg", "noextension", "archive.bmp.gz", "folder.bmp/file", "scan.fitz", "page.tif.bak"}) {
         SCOPED_TRACE(name);
         ::setenv("WNX_INFN", "untouched", 1);
         sink.messages.clear();
         EXPECT_FALSE(openImage(*session, image(name)));
-        EXPECT_EQ(messages(), std::vector<std::string>{std::string(msg::kInputNotBmp)});
+        EXPECT_EQ(messages(), std::vector<std::string>{std::string(msg::kInputBadExtension)});
         // The variables are set only right before the converter runs.
         EXPECT_STREQ(std::getenv("WNX_INFN"), "untouched");
         expectPreviousIntact();
@@ -119,6 +122,12 @@ TEST_F(OpenImageTest, ConverterFailureLeavesErrorFileBesideImage) {
     const Case cases[] = {
         {"missing.bmp", {}, zvq::kBmpOpenInput},
         {"short.bmp", {'B', 'M', 1, 2, 3}, zvq::kBmpReadFileHeader},
+        // The extension chooses the converter, whose own row is shown.
+        {"missing.FITS", {}, zvq::kFitsOpenInput},
+        {"text.fts", {'S', 'I', 'M', 'P', 'L', 'E'}, zvq::kFitsOpenInput},
+        {"missing.tiff", {}, zvq::kTiffOpenInput},
+        {"text.tif", {'I', 'I', 42, 0}, zvq::kTiffReadParameters},
+        {"colour.pgm", {'P', '6', ' ', '1', ' ', '1', ' ', '2', '5', '5', ' ', 0, 0, 0}, zvq::kPgmReadParameters},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -229,6 +238,85 @@ TEST_F(OpenImageTest, DISABLED_TimeLargestOpen) {
     }
     std::sort(ms.begin(), ms.end());
     std::printf("openImage 6144 x 4096 24-bit: median %.1f ms (min %.1f, max %.1f)\n", ms[2], ms[0], ms[4]);
+}
+
+}  // namespace
+}  // namespace quorvix::testing
+
+namespace quorvix::testing {
+namespace {
+
+// A FITS, TIFF or PGM image opens with its true values, upright, with its data type and
+// extremes: the store's pixel (X, Y), Y = 1 the bottom row, holds v(X, Y).
+TEST_F(OpenImageTest, FitsTiffAndPgmImagesOpenWithTheirTrueValues) {
+    const int width = 7, height = 5;
+    const auto v = [](int x, int y) { return 50000.0 - 9000.0 * y + 13.0 * x; };
+    const auto fv = [](int x, int y) { return -2.5 + 0.5 * x - 1e5 * y; };
+    struct Case {
+        const char* name;
+        std::function<bool(const std::string&)> write;
+        int dataType;
+        bool isFloat;
+        std::function<double(int x, int y)> value;
+    };
+    const Case cases[] = {
+        {"u16.fits",
+         [&](const std::string& p) {
+             return inputfixtures::writeFits(p, {.bitpix = 16, .width = width, .height = height, .bzero = 32768,
+                                                 .stored = [&](int x, int y) { return v(x + 1, y + 1) - 32768; }});
+         },
+         20, false, v},
+        {"f32.FTS",
+         [&](const std::string& p) {
+             return inputfixtures::writeFits(p, {.bitpix = -32, .width = width, .height = height,
+                                                 .stored = [&](int x, int y) { return fv(x + 1, y + 1); }});
+         },
+         -32, true, fv},
+        {"u16.tiff",
+         [&](const std::string& p) {
+             return inputfixtures::writeTiff(p, {.width = width, .height = height, .compression = 5,
+                                                 .value = [&](int x, int y) { return v(x + 1, height - y); }});
+         },
+         20, false, v},
+        {"f32.tif",
+         [&](const std::string& p) {
+             return inputfixtures::writeTiff(p, {.width = width, .height = height, .bitsPerSample = 32, .sampleFormat = 3,
+                                                 .tileWidth = 16, .tileLength = 16,
+                                                 .value = [&](int x, int y) { return fv(x + 1, height - y); }});
+         },
+         -32, true, fv},
+        {"u16.pgm",
+         [&](const std::string& p) {
+             convtest::writeBytes(p, inputfixtures::makePgm({.width = width, .height = height, .maxval = 65535,
+                                                             .value = [&](int x, int y) { return v(x + 1, height - y); }}));
+             return true;
+         },
+         20, false, v},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sink.messages.clear();
+        ASSERT_TRUE(c.write(image(c.name)));
+        ASSERT_TRUE(openImage(*session, image(c.name))) << ::testing::PrintToString(messages());
+        const ImageStore& store = session->image;
+        EXPECT_EQ(store.width, width);
+        EXPECT_EQ(store.height, height);
+        EXPECT_EQ(store.dataType, c.dataType);
+        EXPECT_EQ(store.isFloat, c.isFloat);
+        double lo = c.value(1, 1), hi = lo;
+        for (int y = 1; y <= height; ++y)
+            for (int x = 1; x <= width; ++x) {
+                const auto i = static_cast<std::size_t>(zvq::pixelIndex(x, y, width));
+                const double actual = c.isFloat ? store.floatPixels[i] : store.intPixels[i];
+                EXPECT_EQ(actual, static_cast<float>(c.value(x, y))) << x << ", " << y;
+                lo = std::min(lo, c.value(x, y));
+                hi = std::max(hi, c.value(x, y));
+            }
+        EXPECT_EQ(c.isFloat ? store.floatMin : store.intMin, static_cast<float>(lo));
+        EXPECT_EQ(c.isFloat ? store.floatMax : store.intMax, static_cast<float>(hi));
+        EXPECT_FALSE(tempZvqExists());
+        EXPECT_TRUE(messages().empty());
+    }
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ void MainWindow::openCommand() {
     // The windows that depend on the image close first, also when the dialog is then
     // cancelled.
     registry_.unloadInOrder(windows::kOpenUnloadOrder);
-    const auto path = chosenPath(services_.openFileName(this, QStringLiteral("*.*"), dialogFilter(kImageFileFilter)));
+    const auto path = chosenPath(services_.openFileName(this, QStringLiteral("*.*"), dialogFilter(kOpenImageFilter)));
     if (path) openChosenFile(*path);
 }
 

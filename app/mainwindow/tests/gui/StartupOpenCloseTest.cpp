@@ -173,7 +173,10 @@ void StartupOpenCloseTest::openShowsTheImageAndEnablesTheMenus() {
     QVERIFY(writeGreyBmp(sampleFile(*app.folders), 2048, 512, [](int x, int y) { return (x + y) % 256; }));
     QVERIFY2(app.open(sampleFile(*app.folders)), qPrintable(app.services.errors.join(u'\n')));
     QCOMPARE(app.services.openPresets.front(), QStringLiteral("*.*"));
-    QCOMPARE(app.services.openFilters.front(), QStringLiteral("Bitmap Files (*.bmp);;All files (*.*)"));
+    QCOMPARE(app.services.openFilters.front(),
+             QStringLiteral("Images (*.bmp *.fit *.fits *.fts *.tif *.tiff *.pgm);;Bitmap Files (*.bmp);;"
+                            "FITS Files (*.fit *.fits *.fts);;TIFF Files (*.tif *.tiff);;PGM Files (*.pgm);;"
+                            "All files (*.*)"));
     QCOMPARE(app.session->image.width, 2048);
     QCOMPARE(enabledItems(app), (QList<bool>{true, true, true, true, true, true, true, true, true, true, true}));
     QCOMPARE(app.label("lblFN")->text(), QStringLiteral("File name: shot1.bmp"));

@@ -1,0 +1,29 @@
+#pragma once
+// The file handling around an input converter's conversion: the input opened as a
+// regular file, the output written under a temporary name and renamed over the final
+// name only when complete, and the clean-up with its close-failure rows.
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include "ConverterProtocol.h"
+
+namespace conv {
+
+struct InputFileRows {
+    int openInput;   // the input cannot be opened, or is no regular file
+    int closeInput;  // closing the input fails
+};
+
+// Runs convert(in, out) from the file input to a new ZVQ file output. An output naming
+// the input itself is refused with 43 (it would destroy the input), as is one that
+// cannot be created; a failed run leaves the previous output (or none) in place.
+ConversionResult convertFileToZvq(const std::string& input, const std::string& output, const InputFileRows& rows,
+                                  const std::function<int(std::FILE* in, std::FILE* out)>& convert);
+
+// The output side alone, for a converter whose library opens the input by name:
+// runs write(out) into a new ZVQ file output and commits it (43 and 44 as above).
+ConversionResult writeZvqFile(const std::string& input, const std::string& output,
+                              const std::function<int(std::FILE* out)>& write);
+
+}  // namespace conv

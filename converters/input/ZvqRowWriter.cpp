@@ -1,0 +1,150 @@
+#include "ZvqRowWriter.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "ErrorMessageTable.h"
+#include "ZvqHeader.h"
+
+namespace conv {
+namespace {
+
+// The values of a chunk as little-endian words, in place.
+template <typename T>
+void toFileOrder(T* values, std::size_t count) {
+    static_assert(sizeof(T) == 4);
+    if constexpr (std::endian::native != std::endian::little) {
+        for (std::size_t i = 0; i < count; ++i) {
+            unsigned char bytes[4];
+            zvq::storeLE32(bytes, std::bit_cast<std::uint32_t>(values[i]));
+            std::memcpy(&values[i], bytes, 4);
+        }
+    }
+}
+
+template <typename T>
+void fromFileOrder(T* values, std::size_t count) {
+    toFileOrder(values, count);  // the swap is its own inverse
+}
+
+bool isBlankFloat(float v) { return !std::isfinite(v); }
+
+}  // namespace
+
+std::int32_t chunkRowsFor(std::int64_t width, std::int64_t height) {
+    const std::int64_t byRows = static_cast<std::int64_t>(kMaxChunkBytes / (4 * static_cast<std::uint64_t>(width)));
+    return static_cast<std::int32_t>(std::max<std::int64_t>(1, std::min<std::int64_t>({kChunkRows, byRows, height})));
+}
+
+bool acceptableSize(std::int64_t width, std::int64_t height) {
+    return width > 0 && height > 0 && height <= std::numeric_limits<std::int32_t>::max() &&
+           4 * static_cast<std::uint64_t>(width) <= kMaxChunkBytes;
+}
+
+ZvqRowWriter::ZvqRowWriter(std::FILE* out, std::int32_t dataType, std::int32_t width, std::int32_t height,
+                           RowOrder order)
+    : out_(out), dataType_(dataType), width_(width), height_(height), order_(order) {}
+
+int ZvqRowWriter::writeRows(std::int32_t firstRow, std::int32_t rows, std::int32_t* values) {
+    const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(width_);
+    if (count == 0) return writeChunk(firstRow, rows, values);
+    std::int32_t lo = values[0], hi = values[0];
+    for (std::size_t i = 0; i < count; ++i) {
+        lo = std::min(lo, values[i]);
+        hi = std::max(hi, values[i]);
+    }
+    intMin_ = anyValue_ ? std::min(intMin_, lo) : lo;
+    intMax_ = anyValue_ ? std::max(intMax_, hi) : hi;
+    anyValue_ = true;
+    return writeChunk(firstRow, rows, values);
+}
+
+int ZvqRowWriter::writeRows(std::int32_t firstRow, std::int32_t rows, float* values) {
+    const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(width_);
+    for (std::size_t i = 0; i < count; ++i) {
+        const float v = values[i];
+        if (isBlankFloat(v)) {
+            anyBlank_ = true;
+            continue;
+        }
+        if (!anyValue_) {
+            floatMin_ = floatMax_ = v;
+            anyValue_ = true;
+        }
+        floatMin_ = std::min(floatMin_, v);
+        floatMax_ = std::max(floatMax_, v);
+    }
+    return writeChunk(firstRow, rows, values);
+}
+
+template <typename T>
+int ZvqRowWriter::writeChunk(std::int32_t firstRow, std::int32_t rows, T* values) {
+    const std::size_t rowValues = static_cast<std::size_t>(width_);
+    // A top-down source's chunk lands upside down: its last row is the lowest in the file.
+    std::int64_t zvqFirstRow = firstRow;
+    if (order_ == RowOrder::TopDown) {
+        zvqFirstRow = static_cast<std::int64_t>(height_) - firstRow - rows;
+        for (std::int32_t a = 0, b = rows - 1; a < b; ++a, --b)
+            std::swap_ranges(values + a * rowValues, values + (a + 1) * rowValues, values + b * rowValues);
+    }
+    const std::size_t count = rowValues * static_cast<std::size_t>(rows);
+    toFileOrder(values, count);
+    const std::uint64_t offset = zvq::kHeaderBytes + 4 * rowValues * static_cast<std::uint64_t>(zvqFirstRow);
+    if (::fseeko(out_, static_cast<off_t>(offset), SEEK_SET) != 0) return zvq::kZvqPositionOutput;
+    if (std::fwrite(values, sizeof(T), count, out_) != count) return zvq::kZvqWriteImage;
+    return zvq::kNoError;
+}
+
+int ZvqRowWriter::replaceBlanks(float fill) {
+    const std::int32_t chunkRows = chunkRowsFor(width_, height_);
+    const std::size_t rowValues = static_cast<std::size_t>(width_);
+    std::unique_ptr<float[]> buffer(new (std::nothrow) float[rowValues * static_cast<std::size_t>(chunkRows)]);
+    if (!buffer) return zvq::kZvqWriteImage;
+    for (std::int32_t first = 0; first < height_; first += chunkRows) {
+        const std::int32_t rows = std::min(chunkRows, height_ - first);
+        const std::size_t count = rowValues * static_cast<std::size_t>(rows);
+        const auto offset = static_cast<off_t>(zvq::kHeaderBytes + 4 * rowValues * static_cast<std::uint64_t>(first));
+        if (::fseeko(out_, offset, SEEK_SET) != 0) return zvq::kZvqPositionOutput;
+        if (std::fread(buffer.get(), sizeof(float), count, out_) != count) return zvq::kZvqReadImage;
+        fromFileOrder(buffer.get(), count);
+        bool changed = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (isBlankFloat(buffer[i])) {
+                buffer[i] = fill;
+                changed = true;
+            }
+        }
+        if (!changed) continue;
+        toFileOrder(buffer.get(), count);
+        if (::fseeko(out_, offset, SEEK_SET) != 0) return zvq::kZvqPositionOutput;
+        if (std::fwrite(buffer.get(), sizeof(float), count, out_) != count) return zvq::kZvqWriteImage;
+    }
+    return zvq::kNoError;
+}
+
+int ZvqRowWriter::finish() {
+    zvq::ZvqHeader header;
+    header.dataType = dataType_;
+    header.width = width_;
+    header.height = height_;
+    if (anyBlank_) {
+        if (int row = replaceBlanks(floatMin_)) return row;
+    }
+    header.intMin = intMin_;
+    header.intMax = intMax_;
+    header.floatMin = floatMin_;
+    header.floatMax = floatMax_;
+    const std::string text = zvq::formatHeader(zvq::HeaderSpelling::ConverterCR, header);
+    if (::fseeko(out_, 0, SEEK_SET) != 0) return zvq::kZvqPositionOutput;
+    if (std::fwrite(text.data(), 1, text.size(), out_) != text.size()) return zvq::kZvqWriteParameters;
+    return zvq::kNoError;
+}
+
+}  // namespace conv

@@ -1,0 +1,88 @@
+// Seeds of the input converters' fuzz targets: small FITS and TIFF files written with
+// CFITSIO and libtiff, and PGM files, from the plainest to the edge layouts.
+#include <cmath>
+#include <limits>
+
+#include "InputFixtures.h"
+#include "Seeds.h"
+
+namespace fuzzing {
+namespace {
+
+using inputfixtures::FitsSpec;
+using inputfixtures::PgmSpec;
+using inputfixtures::TiffSpec;
+
+std::vector<Seed> fitsSeeds() {
+    std::vector<Seed> s;
+    const auto add = [&](const std::string& name, FitsSpec spec) {
+        if (spec.width == 1 && spec.height == 1) {
+            spec.width = 3;
+            spec.height = 2;
+        }
+        s.push_back({"fit2zvq", name, inputfixtures::fitsBytes(spec)});
+    };
+    add("8.fits", {.bitpix = 8});
+    add("8-bzero-128.fits", {.bitpix = 8, .bzero = -128});
+    add("16.fits", {.bitpix = 16, .stored = [](int x, int y) { return -1000.0 * x + y; }});
+    add("16-unsigned.fits", {.bitpix = 16, .bzero = 32768});
+    add("16-bscale.fits", {.bitpix = 16, .bzero = 1.5, .bscale = 0.25});
+    add("16-blank.fits", {.bitpix = 16, .blank = 1, .stored = [](int x, int) { return x % 2; }});
+    add("32.fits", {.bitpix = 32, .stored = [](int x, int y) { return 2147483647.0 - x - y; }});
+    add("32-unsigned.fits", {.bitpix = 32, .bzero = 2147483648.0, .stored = [](int x, int) { return -2147483648.0 + x; }});
+    add("64.fits", {.bitpix = 64, .stored = [](int x, int) { return x - 1.0; }});
+    add("64-beyond-int32.fits", {.bitpix = 64, .stored = [](int x, int) { return 4294967296.0 * x; }});
+    add("minus32-nan.fits", {.bitpix = -32, .stored = [](int x, int) {
+                                 return x == 1 ? std::numeric_limits<double>::quiet_NaN() : 0.5 * x;
+                             }});
+    add("minus64.fits", {.bitpix = -64, .stored = [](int x, int y) { return 1e-3 * x - 1e30 * y; }});
+    add("in-extension.fits", {.bitpix = 16, .inExtension = true});
+    add("third-axis-1.fits", {.bitpix = 16, .extraAxes = {1}});
+    add("one-axis.fits", {.bitpix = 16, .axes = std::vector<long>{4}});
+    add("70-rows.fits", {.bitpix = 16, .width = 2, .height = 70});
+    return s;
+}
+
+std::vector<Seed> tiffSeeds() {
+    std::vector<Seed> s;
+    const auto add = [&](const std::string& name, const TiffSpec& spec) {
+        s.push_back({"tif2zvq", name, inputfixtures::tiffBytes(spec)});
+    };
+    add("8bit.tif", {.width = 3, .height = 2, .bitsPerSample = 8});
+    add("16bit.tif", {.width = 3, .height = 2});
+    add("16bit-big-endian.tif", {.width = 3, .height = 2, .bigEndian = true});
+    add("16bit-lzw-strips.tif", {.width = 4, .height = 40, .compression = 5, .rowsPerStrip = 7});
+    add("16bit-deflate.tif", {.width = 8, .height = 8, .compression = 8});
+    add("16bit-packbits.tif", {.width = 8, .height = 3, .compression = 32773});
+    add("16bit-tiles.tif", {.width = 20, .height = 18, .tileWidth = 16, .tileLength = 16});
+    add("float.tif", {.width = 3, .height = 2, .bitsPerSample = 32, .sampleFormat = 3,
+                      .value = [](int x, int) { return x == 1 ? std::numeric_limits<double>::infinity() : -0.5 * x; }});
+    add("two-pages.tif", {.width = 2, .height = 2, .pages = 2});
+    add("rgb.tif", {.width = 2, .height = 2, .bitsPerSample = 8, .samplesPerPixel = 3, .photometric = 2});
+    add("signed16.tif", {.width = 2, .height = 2, .sampleFormat = 2});
+    return s;
+}
+
+std::vector<Seed> pgmSeeds() {
+    std::vector<Seed> s;
+    const auto add = [&](const std::string& name, const inputfixtures::Bytes& bytes) { s.push_back({"pgm2zvq", name, bytes}); };
+    const auto text = [](const std::string& t) { return inputfixtures::Bytes(t.begin(), t.end()); };
+    add("p5-8bit.pgm", inputfixtures::makePgm({.width = 3, .height = 2}));
+    add("p5-16bit.pgm", inputfixtures::makePgm({.width = 3, .height = 2, .maxval = 65535,
+                                                .value = [](int x, int y) { return 65535.0 - 300 * x - y; }}));
+    add("p5-70-rows.pgm", inputfixtures::makePgm({.width = 2, .height = 70, .maxval = 1000}));
+    add("p2.pgm", inputfixtures::makePgm({.plain = true, .width = 3, .height = 2, .maxval = 4095}));
+    add("comments.pgm", text("P5#c\n\t2 #w\r1\n#m\n255\nAB"));
+    add("maxval-0.pgm", text("P5 1 1 0\n\x01"));
+    return s;
+}
+
+}  // namespace
+
+std::vector<Seed> inputConverterSeeds() {
+    std::vector<Seed> all;
+    for (auto part : {fitsSeeds(), tiffSeeds(), pgmSeeds()}) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+}  // namespace fuzzing
