@@ -99,8 +99,12 @@ void RunTimes::stop() {
 }
 
 void RunTimes::report(const char* label) const {
-    std::printf("%s, median of %zu runs: wall %.4f s, cpu %.4f s\n", label, wall_.size(), median(wall_), median(cpu_));
+    std::printf("%s, median of %zu runs: wall %.4f s, cpu %.4f s\n", label, wall_.size(), medianWall(), medianCpu());
 }
+
+double RunTimes::medianWall() const { return median(wall_); }
+
+double RunTimes::medianCpu() const { return median(cpu_); }
 
 void timeRepaintsAfterResize(QWidget* window, int runs, const char* label) {
     QWidget* plot = window->findChild<QWidget*>(QStringLiteral("picAxes"));

@@ -62,6 +62,8 @@ public:
     void stop();
     // Prints the median of the runs under the label.
     void report(const char* label) const;
+    double medianWall() const;
+    double medianCpu() const;
 
 private:
     std::vector<double> wall_, cpu_;

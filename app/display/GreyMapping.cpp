@@ -7,7 +7,10 @@
 #include <cstring>
 #include <limits>
 
-#include "StepTable.h"
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 
 namespace quorvix {
 namespace {
@@ -36,6 +39,66 @@ inline std::uint32_t pixelGrey(T v, T lower, T upper, Work lowerW, Work scaleW, 
     return g ^ flip;
 }
 
+// Float pixels when the quotient decides (see mapComputed), four lanes an instruction:
+// the same single-precision operations in the same order; limiting with max and min
+// keeps the scalar rules (a NaN gives 0), and the conversion rounds halves to even as
+// nearestEvenSmall does under the default rounding mode. Returns how many pixels it
+// mapped (a multiple of four; the caller maps the rest).
+std::size_t mapFloatLanes(const float* px, std::size_t n, float lower, float scale, std::uint32_t flip,
+                          std::uint8_t* dst) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (std::endian::native == std::endian::little) {
+        const __m128 lowerV = _mm_set1_ps(lower);
+        const __m128 scaleV = _mm_set1_ps(scale);
+        const __m128 top = _mm_set1_ps(255.0f);
+        const __m128 zero = _mm_setzero_ps();
+        const __m128i flipV = _mm_set1_epi32(static_cast<int>(flip));
+        const __m128i lowTwice = _mm_set1_epi32(0x0101);  // g * 0x0101 in the low 16 bits: g, g
+        for (; i + 4 <= n; i += 4) {
+            __m128 q = _mm_div_ps(_mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(px + i), lowerV), top), scaleV);
+            q = _mm_min_ps(_mm_max_ps(q, zero), top);
+            const __m128i g = _mm_xor_si128(_mm_cvtps_epi32(q), flipV);
+            const __m128i word = _mm_or_si128(_mm_mullo_epi16(g, lowTwice), _mm_slli_epi32(g, 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i), word);
+        }
+    }
+#else
+    (void)px, (void)n, (void)lower, (void)scale, (void)flip, (void)dst;
+#endif
+    return i;
+}
+
+// Integer pixels likewise, two lanes an instruction in double precision (the offset and
+// its product exact, one division).
+std::size_t mapIntLanes(const std::int32_t* px, std::size_t n, double lower, double scale, std::uint32_t flip,
+                        std::uint8_t* dst) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    if constexpr (std::endian::native == std::endian::little) {
+        const __m128d lowerV = _mm_set1_pd(lower);
+        const __m128d scaleV = _mm_set1_pd(scale);
+        const __m128d top = _mm_set1_pd(255.0);
+        const __m128d zero = _mm_setzero_pd();
+        const __m128i flipV = _mm_set1_epi32(static_cast<int>(flip));
+        const __m128i lowTwice = _mm_set1_epi32(0x0101);
+        const auto greyPair = [&](std::size_t at) {
+            const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(px + at));
+            const __m128d q = _mm_div_pd(_mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(v), lowerV), top), scaleV);
+            return _mm_cvtpd_epi32(_mm_min_pd(_mm_max_pd(q, zero), top));
+        };
+        for (; i + 4 <= n; i += 4) {
+            const __m128i g = _mm_xor_si128(_mm_unpacklo_epi64(greyPair(i), greyPair(i + 2)), flipV);
+            const __m128i word = _mm_or_si128(_mm_mullo_epi16(g, lowTwice), _mm_slli_epi32(g, 16));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i), word);
+        }
+    }
+#else
+    (void)px, (void)n, (void)lower, (void)scale, (void)flip, (void)dst;
+#endif
+    return i;
+}
+
 template <typename T, typename Scale>
 void mapComputed(const T* px, std::size_t n, T lower, T upper, Scale scale, std::uint32_t flip, std::uint8_t* dst) {
     if (scale == Scale{0}) {
@@ -60,16 +123,22 @@ void mapComputed(const T* px, std::size_t n, T lower, T upper, Scale scale, std:
         // 255 or more (up to a rounding error far below one half), and a float that is
         // not a number gives 0 either way. So limiting the quotient to 0 ... 255 gives
         // them black and white without comparing against the thresholds.
-        for (std::size_t i = 0; i < n; ++i)
+        std::size_t i = 0;
+        if constexpr (std::is_same_v<T, float>)
+            i = mapFloatLanes(px, n, lower, scale, flip, dst);
+        else
+            i = mapIntLanes(px, n, lowerW, scaleW, flip, dst);
+        for (; i < n; ++i)
             storeWord(dst, i, pixelWord(grey_detail::scaledGrey(px[i], lowerW, scaleW) ^ flip));
         return;
     }
     for (std::size_t i = 0; i < n; ++i) storeWord(dst, i, pixelWord(pixelGrey(px[i], lower, upper, lowerW, scaleW, flip)));
 }
 
-// Integer images of at least this many pixels are mapped through a table of the grey
-// of every offset from the lower threshold, filled with the same formula; building it
-// costs about as much as mapping this many pixels one by one.
+// Integer images of at least this many pixels whose thresholds span fewer than
+// kDirectValues values are mapped through a table of the grey of every offset from the
+// lower threshold, filled with the same formula; building it costs about as much as
+// mapping this many pixels one by one. Wider spans compute each grey (mapComputed).
 constexpr std::size_t kTableMinPixels = 65536;
 
 constexpr std::int64_t kDirectValues = 65536;
@@ -87,31 +156,18 @@ void storeOffsets(const std::int32_t* px, std::size_t n, std::int32_t lower, std
     for (std::size_t i = 0; i < n; ++i) storeWord(dst, i, wordOf(offset(px[i])));
 }
 
-// For lower < upper (scale = upper - lower): maps through a table of the pixel word of
-// every offset from lower, one entry per offset for spans below kDirectValues, a step
-// table above. A value below lower is looked up as lower (grey 0) and one above upper
-// as upper (grey 255), which is what the thresholds give them. Returns false (nothing
-// written) when the table cannot represent the greys.
-bool mapTabled(const std::int32_t* px, std::size_t n, std::int32_t lower, std::int32_t upper, std::uint32_t flip,
+// For lower < upper (scale = upper - lower) and spans below kDirectValues: maps through
+// a table of the pixel word of every offset from lower, filled with the formula. A value
+// below lower is looked up as lower (grey 0) and one above upper as upper (grey 255),
+// which is what the thresholds give them.
+void mapTabled(const std::int32_t* px, std::size_t n, std::int32_t lower, std::int32_t upper, std::uint32_t flip,
                std::uint8_t* dst) {
-    const std::int64_t span = std::int64_t{upper} - lower;
+    const auto span = static_cast<std::uint32_t>(std::int64_t{upper} - lower);
     const double scale = static_cast<double>(span);
-    const auto wordOfOffset = [scale, flip](std::uint32_t d) {
-        return pixelWord(grey_detail::scaledGreyOfOffset(static_cast<double>(d), scale) ^ flip);
-    };
-    if (span < kDirectValues) {
-        std::array<std::uint32_t, kDirectValues> table;
-        for (std::uint32_t d = 0; d <= static_cast<std::uint32_t>(span); ++d) table[d] = wordOfOffset(d);
-        storeOffsets(px, n, lower, upper, [&table](std::uint32_t d) { return table[d]; }, dst);
-        return true;
-    }
-    if (span >= std::numeric_limits<std::uint32_t>::max()) return false;
-    // One grey step up is one more in each of the three bytes (one less when inverted).
-    StepTable<std::uint32_t> table;
-    const std::uint32_t step = flip == 0 ? pixelWord(1) : 0u - pixelWord(1);
-    if (!table.build(static_cast<std::uint32_t>(span), step, wordOfOffset)) return false;
-    storeOffsets(px, n, lower, upper, table, dst);
-    return true;
+    std::array<std::uint32_t, kDirectValues> table;
+    for (std::uint32_t d = 0; d <= span; ++d)
+        table[d] = pixelWord(grey_detail::scaledGreyOfOffset(static_cast<double>(d), scale) ^ flip);
+    storeOffsets(px, n, lower, upper, [&table](std::uint32_t d) { return table[d]; }, dst);
 }
 
 }  // namespace
@@ -120,7 +176,10 @@ void mapToGrey(std::span<const std::int32_t> pixels, std::int32_t lower, std::in
                std::int64_t fallbackScale, std::span<std::uint8_t> out, bool inverted) {
     const std::size_t n = std::min(pixels.size(), out.size() / 4);
     const std::uint32_t flip = inverted ? 255u : 0u;
-    if (lower < upper && n >= kTableMinPixels && mapTabled(pixels.data(), n, lower, upper, flip, out.data())) return;
+    if (lower < upper && n >= kTableMinPixels && std::int64_t{upper} - lower < kDirectValues) {
+        mapTabled(pixels.data(), n, lower, upper, flip, out.data());
+        return;
+    }
     mapComputed(pixels.data(), n, lower, upper, greyScale(lower, upper, fallbackScale), flip, out.data());
 }
 

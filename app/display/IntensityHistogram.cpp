@@ -2,55 +2,127 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace quorvix {
 namespace {
 
-// Bins are computed a block at a time (a loop the compiler vectorises), then counted
-// into four interleaved partial histograms so that runs of equal bins do not wait on
-// each other's increments.
+// Bins are computed a block at a time (in vector lanes), then counted into two
+// interleaved partial histograms so that runs of equal bins do not wait on each other's
+// increments. The partial counts are 16 bits wide, so that both fit the processor's
+// first-level cache beside the pixels streaming through; they are added to the
+// histogram after every kFlushPixels pixels, before one of them could overflow.
 constexpr std::size_t kBlock = 2048;
 constexpr std::size_t kMaxBins = 4096;
+constexpr std::size_t kFlushPixels = 32 * kBlock;  // at most 32768 increments of one partial count
+static_assert(kFlushPixels / 2 <= 65535);
 
-// The partial histograms are padded so that the same bin of two of them is not a
-// multiple of 4096 bytes apart: the processor would otherwise take an increment of
-// one as possibly overlapping a read of the other and wait for it.
-using PartialCounts = std::array<std::array<std::int32_t, kMaxBins + 32>, 4>;
+// Padded so that the same bin of the two is not a multiple of 4096 bytes apart: the
+// processor would otherwise take an increment of one as possibly overlapping a read of
+// the other and wait for it.
+using PartialCounts = std::array<std::array<std::uint16_t, kMaxBins + 64>, 2>;
 
-template <typename Bins>
-void countBins(const Bins& bins, std::size_t len, PartialCounts& partial) {
-    std::size_t i = 0;
-    for (; i + 4 <= len; i += 4) {
-        ++partial[0][static_cast<std::size_t>(bins[i])];
-        ++partial[1][static_cast<std::size_t>(bins[i + 1])];
-        ++partial[2][static_cast<std::size_t>(bins[i + 2])];
-        ++partial[3][static_cast<std::size_t>(bins[i + 3])];
+class BlockCounter {
+public:
+    explicit BlockCounter(std::span<std::int32_t> counts) : counts_(counts) {}
+
+    void count(const std::int32_t* bins, std::size_t len) {
+        std::size_t i = 0;
+        for (; i + 2 <= len; i += 2) {
+            ++partial_[0][static_cast<std::size_t>(bins[i])];
+            ++partial_[1][static_cast<std::size_t>(bins[i + 1])];
+        }
+        for (; i < len; ++i) ++partial_[0][static_cast<std::size_t>(bins[i])];
+        pending_ += len;
+        if (pending_ >= kFlushPixels) flush();
     }
-    for (; i < len; ++i) ++partial[0][static_cast<std::size_t>(bins[i])];
-}
 
-void sumPartials(const PartialCounts& partial, std::span<std::int32_t> counts) {
-    for (std::size_t k = 0; k < counts.size(); ++k)
-        counts[k] = partial[0][k] + partial[1][k] + partial[2][k] + partial[3][k];
-}
+    void flush() {
+        for (std::size_t k = 0; k < counts_.size(); ++k) counts_[k] += partial_[0][k] + partial_[1][k];
+        partial_ = PartialCounts{};
+        pending_ = 0;
+    }
 
-template <typename T, typename Work>
-void fillComputed(std::span<const T> pixels, Work minimum, Work range, std::span<std::int32_t> counts) {
-    const Work lastBin = static_cast<Work>(counts.size() - 1);
+private:
+    std::span<std::int32_t> counts_;
+    PartialCounts partial_{};
+    std::size_t pending_ = 0;
+};
+
+// Sets counts (all zero on entry) from the bins binsOf(first, len, bins) gives, a block
+// of pixels at a time.
+template <typename T, typename BinsOf>
+void countBlocks(std::span<const T> pixels, const BinsOf& binsOf, std::span<std::int32_t> counts) {
     if (counts.size() > kMaxBins) {
-        for (const T v : pixels) ++counts[static_cast<std::size_t>(histogramBin(v, minimum, range, lastBin))];
+        std::array<std::int32_t, 1> bin;
+        for (const T& v : pixels) {
+            binsOf(&v, 1, bin.data());
+            ++counts[static_cast<std::size_t>(bin[0])];
+        }
         return;
     }
-    PartialCounts partial{};
+    BlockCounter counter(counts);
     std::array<std::int32_t, kBlock> bins;
     const T* px = pixels.data();
     const std::size_t n = pixels.size();
     for (std::size_t start = 0; start < n; start += kBlock) {
         const std::size_t len = std::min(kBlock, n - start);
-        for (std::size_t i = 0; i < len; ++i) bins[i] = histogramBin(px[start + i], minimum, range, lastBin);
-        countBins(bins, len, partial);
+        binsOf(px + start, len, bins.data());
+        counter.count(bins.data(), len);
     }
-    sumPartials(partial, counts);
+    counter.flush();
+}
+
+// Integer bins two lanes an instruction: the formula's double-precision operations in
+// the same order (the offset and its product exact, one division), limited with max and
+// min as clampToBins does, and rounded halves to even by the conversion, as
+// nearestEvenSmall does under the default rounding mode. Returns how many pixels it
+// binned; the caller bins the rest.
+std::size_t intBinLanes(const std::int32_t* px, std::size_t len, double minimum, double range, double lastBin,
+                        std::int32_t* bins) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128d minV = _mm_set1_pd(minimum);
+    const __m128d rangeV = _mm_set1_pd(range);
+    const __m128d lastV = _mm_set1_pd(lastBin);
+    const __m128d zero = _mm_setzero_pd();
+    const auto binPair = [&](std::size_t at) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(px + at));
+        const __m128d q = _mm_div_pd(_mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(v), minV), lastV), rangeV);
+        return _mm_cvtpd_epi32(_mm_min_pd(_mm_max_pd(q, zero), lastV));
+    };
+    for (; i + 4 <= len; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bins + i), _mm_unpacklo_epi64(binPair(i), binPair(i + 2)));
+#else
+    (void)px, (void)len, (void)minimum, (void)range, (void)lastBin, (void)bins;
+#endif
+    return i;
+}
+
+// Ranges of up to this many values are counted value by value first.
+constexpr std::int64_t kValueCountsMax = 65536;
+
+// Counts every pixel's offset from minimum (values outside minimum ... minimum + range
+// counted at the nearer end), then adds each offset's count to its bin: one increment
+// a pixel and the formula once a value, instead of once a pixel.
+void fillFromValueCounts(std::span<const std::int32_t> pixels, std::int32_t minimum, std::int64_t range,
+                         std::span<std::int32_t> counts) {
+    std::vector<std::int32_t> values(static_cast<std::size_t>(range) + 1, 0);
+    const std::int64_t top = range;
+    for (const std::int32_t v : pixels) {
+        std::int64_t d = std::int64_t{v} - minimum;
+        d = d < 0 ? 0 : d;
+        d = d > top ? top : d;
+        ++values[static_cast<std::size_t>(d)];
+    }
+    const double rangeW = static_cast<double>(range);
+    const double lastBin = static_cast<double>(counts.size() - 1);
+    for (std::size_t d = 0; d < values.size(); ++d)
+        if (values[d] != 0) counts[static_cast<std::size_t>(binOfOffset(static_cast<double>(d), rangeW, lastBin))] += values[d];
 }
 
 }  // namespace
@@ -59,17 +131,37 @@ void fillHistogram(std::span<const std::int32_t> pixels, std::int32_t minimum, s
                    std::span<std::int32_t> counts) {
     std::fill(counts.begin(), counts.end(), 0);
     if (counts.empty()) return;
-    // Each bin is computed with the formula itself, a block of pixels at a time in
-    // vector lanes: faster on this hardware than looking the bins up in a table of the
-    // offsets (a 128 KiB table for a 16-bit range, a step table above), and exact.
-    const std::int64_t range = histogramRange(minimum, maximum);
-    fillComputed(pixels, static_cast<double>(minimum), static_cast<double>(range), counts);
+    // Up to 65536 values (a 16-bit camera) the values are counted first; above, each
+    // bin is computed with the formula itself (faster on this hardware than a step table
+    // of the bins of the offsets). Both are exact.
+    const std::int64_t wholeRange = histogramRange(minimum, maximum);
+    if (wholeRange < kValueCountsMax) {
+        fillFromValueCounts(pixels, minimum, wholeRange, counts);
+        return;
+    }
+    const double minW = static_cast<double>(minimum);
+    const double range = static_cast<double>(wholeRange);
+    const double lastBin = static_cast<double>(counts.size() - 1);
+    countBlocks(
+        pixels,
+        [=](const std::int32_t* px, std::size_t len, std::int32_t* bins) {
+            for (std::size_t i = intBinLanes(px, len, minW, range, lastBin, bins); i < len; ++i)
+                bins[i] = histogramBin(px[i], minW, range, lastBin);
+        },
+        counts);
 }
 
 void fillHistogram(std::span<const float> pixels, float minimum, float maximum, std::span<std::int32_t> counts) {
     std::fill(counts.begin(), counts.end(), 0);
     if (counts.empty()) return;
-    fillComputed(pixels, minimum, histogramRange(minimum, maximum), counts);
+    const float range = histogramRange(minimum, maximum);
+    const float lastBin = static_cast<float>(counts.size() - 1);
+    countBlocks(
+        pixels,
+        [=](const float* px, std::size_t len, std::int32_t* bins) {
+            for (std::size_t i = 0; i < len; ++i) bins[i] = histogramBin(px[i], minimum, range, lastBin);
+        },
+        counts);
 }
 
 }  // namespace quorvix

@@ -51,11 +51,13 @@ bool buildRoiDisplay(Session& s) {
     const std::size_t bytes = 4 * roiPixelCount(r);
     if (v.buffer.size() < bytes) v.buffer.resize(bytes);
     const std::span<std::uint8_t> out = std::span<std::uint8_t>(v.buffer).first(bytes);
+    // Mapped and inverted in one pass.
     if (img.isFloat)
-        mapToGrey(roiPixels(r.floatPixels, r), v.lowerFloat, v.upperFloat, img.floatMax - img.floatMin, out);
+        mapToGrey(roiPixels(r.floatPixels, r), v.lowerFloat, v.upperFloat, img.floatMax - img.floatMin, out,
+                  v.displayInverted);
     else
-        mapToGrey(roiPixels(r.intPixels, r), v.lowerInt, v.upperInt, std::int64_t{img.intMax} - img.intMin, out);
-    if (v.displayInverted) invertGrey(out);
+        mapToGrey(roiPixels(r.intPixels, r), v.lowerInt, v.upperInt, std::int64_t{img.intMax} - img.intMin, out,
+                  v.displayInverted);
     return writeBitmapFile(s, displayBitmapPath(s), roiBitmapHeader(r), out);
 }
 

@@ -14,6 +14,7 @@
 
 #include "BuildDisplay.h"
 #include "DisplayBitmap.h"
+#include "DisplayBitmapRead.h"
 #include "Messages.h"
 #include "TestImages.h"
 
@@ -238,6 +239,90 @@ TEST(TopDownOpaquePixelsTest, RowsTopFirstWithAnOpaqueFourthByteInsideTheStride)
     std::vector<std::uint8_t> untouched(3 * 12, 0xAA);
     topDownOpaquePixels(std::span<const std::uint8_t>(pixels).first(20), 2, 3, untouched.data(), 12);
     EXPECT_EQ(untouched, std::vector<std::uint8_t>(3 * 12, 0xAA));
+}
+
+// Reads the bitmap at path into rows of stride bytes; empty when readOwnBitmap refuses.
+struct ReadBack {
+    bool read = false;
+    bool asked = false;
+    std::int32_t width = 0, height = 0;
+    std::vector<std::uint8_t> rows;
+};
+ReadBack readBack(const std::string& path, std::size_t stride) {
+    ReadBack r;
+    r.read = readOwnBitmap(path, [&r, stride](std::int32_t w, std::int32_t h, std::size_t& s) {
+        r.asked = true;
+        r.width = w;
+        r.height = h;
+        r.rows.assign(stride * static_cast<std::size_t>(h), 0xAA);
+        s = stride;
+        return r.rows.data();
+    });
+    return r;
+}
+
+TEST_F(DisplayBitmapTest, OwnBitmapsReadBackAsTheirPictureRowsTopFirst) {
+    // 1000 x 300: more rows than one read chunk holds, and a last chunk that is not full.
+    for (const auto& [width, height] : {std::pair{1000, 300}, std::pair{3, 1}}) {
+        SCOPED_TRACE(::testing::Message() << width << " x " << height);
+        loadPicture(width, height);
+        ASSERT_TRUE(buildDisplayBuffer(*session));
+        const std::size_t stride = 4 * static_cast<std::size_t>(width) + 8;
+        const ReadBack r = readBack(picture().string(), stride);
+        ASSERT_TRUE(r.read);
+        EXPECT_EQ(r.width, width);
+        EXPECT_EQ(r.height, height);
+        std::vector<std::uint8_t> expected(stride * static_cast<std::size_t>(height), 0xAA);
+        topDownOpaquePixels(session->display.buffer, width, height, expected.data(), stride);
+        EXPECT_TRUE(r.rows == expected);
+    }
+    EXPECT_TRUE(sink.messages.empty());
+}
+
+TEST_F(DisplayBitmapTest, OtherFilesAreLeftToAGeneralReader) {
+    loadPicture(4, 2);
+    ASSERT_TRUE(buildDisplayBuffer(*session));
+    const auto good = readFile(picture());
+    const auto writeVariant = [&](std::size_t at, std::uint8_t value, std::size_t size) {
+        auto bytes = good;
+        bytes.resize(size);
+        if (at < size) bytes[at] = value;
+        std::ofstream(picture(), std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
+                                                                           static_cast<std::streamsize>(bytes.size()));
+    };
+    struct Case {
+        const char* what;
+        std::size_t at;
+        std::uint8_t value;
+        std::size_t size;
+    };
+    const Case cases[] = {
+        {"24 bits per pixel", 28, 24, good.size()},
+        {"compressed", 30, 3, good.size()},
+        {"another pixel offset", 10, 60, good.size()},
+        {"not a bitmap", 0, 'X', good.size()},
+        {"top-down rows (negative height)", 25, 0xFF, good.size()},
+        {"cut short", 0, 'B', good.size() - 1},
+        {"longer than its headers say", 0, 'B', good.size() + 4},
+        {"headers only", 0, 'B', 54},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeVariant(c.at, c.value, c.size);
+        const ReadBack r = readBack(picture().string(), 16);
+        EXPECT_FALSE(r.read);
+        EXPECT_FALSE(r.asked);
+    }
+    EXPECT_FALSE(readBack((folder / "missing.bmp").string(), 16).read);
+    EXPECT_FALSE(readBack(folder.string(), 16).read);  // a folder
+
+    // A refused destination ends the read; every path closes the file.
+    writeVariant(0, 'B', good.size());
+    const std::size_t before = openFileCount();
+    EXPECT_FALSE(readOwnBitmap(picture().string(), [](std::int32_t, std::int32_t, std::size_t&) {
+        return static_cast<std::uint8_t*>(nullptr);
+    }));
+    EXPECT_EQ(openFileCount(), before);
 }
 
 }  // namespace

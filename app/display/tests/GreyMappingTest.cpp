@@ -146,6 +146,51 @@ TEST(MapToGrey, FloatValuesAreMappedInSinglePrecision) {
     }
 }
 
+TEST(MapToGrey, VectorLanesMapAsTheFormulaDoes) {
+    // Long enough rows go through vector lanes four or two pixels at a time, with a
+    // scalar tail: every pixel of a row of edge values (in every lane position) must get
+    // the grey of the plain formula, inverted or not.
+    const float inf = std::numeric_limits<float>::infinity();
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const std::vector<float> floatEdges{0x1.21fd76p+0f, 0x1.36b0eap+0f, -1.0f, 1.0f, 0.0f, -3.4e38f, 3.4e38f,
+                                        1e-45f, -0.0f, 0.5f, 0.49999997f, inf, -inf, nan, 1e36f, 0x1.884b54p+0f};
+    struct FloatRange {
+        float lower, upper;
+    };
+    for (const FloatRange r : {FloatRange{0.0f, 0x1.884b54p+0f}, FloatRange{-1.0f, 1.0f}, FloatRange{0.0f, 2e36f},
+                               FloatRange{-1e-40f, 1e-40f}}) {
+        std::vector<float> values;
+        for (int rotation = 0; rotation < 5; ++rotation)
+            for (std::size_t i = 0; i < floatEdges.size(); ++i)
+                values.push_back(floatEdges[(i + static_cast<std::size_t>(rotation)) % floatEdges.size()]);
+        for (const bool inverted : {false, true}) {
+            const auto out = mapValues(values, r.lower, r.upper, 1.0f, inverted);
+            for (std::size_t i = 0; i < values.size(); ++i) {
+                const int grey = greyLevel(values[i], r.lower, r.upper, 1.0f);
+                ASSERT_EQ(out[4 * i], inverted ? 255 - grey : grey) << r.lower << " ... " << r.upper << ": " << values[i];
+                ASSERT_EQ(out[4 * i + 3], 0);
+            }
+        }
+    }
+    // Integer spans too wide for a table, negative thresholds, values beyond them.
+    struct IntRange {
+        std::int32_t lower, upper;
+    };
+    for (const IntRange r : {IntRange{-7, 509993}, IntRange{INT32_MIN, INT32_MAX}, IntRange{-70000, -1}}) {
+        std::vector<std::int64_t> candidates{INT32_MIN, INT32_MAX, 0, -1, std::int64_t{r.lower} - 1, std::int64_t{r.upper} + 1};
+        for (std::int64_t k = 0; k <= 510; ++k)
+            for (const std::int64_t delta : {-1, 0, 1})
+                candidates.push_back(r.lower + k * (std::int64_t{r.upper} - r.lower) / 510 + delta);
+        std::vector<std::int32_t> values;
+        for (const std::int64_t v : candidates)
+            if (v >= INT32_MIN && v <= INT32_MAX) values.push_back(static_cast<std::int32_t>(v));
+        values.resize(std::max<std::size_t>(values.size(), 70001), r.upper);
+        const auto out = mapValues(values, r.lower, r.upper, std::int64_t{1000}, true);
+        for (std::size_t i = 0; i < values.size(); ++i)
+            ASSERT_EQ(out[4 * i], 255 - greyLevel(values[i], r.lower, r.upper, 1000)) << values[i];
+    }
+}
+
 TEST(MapToGrey, FlatImagesShowOneFixedGrey) {
     RecordingErrorSink sink;
     auto session = testing::makeSession(sink);

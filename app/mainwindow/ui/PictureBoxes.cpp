@@ -1,15 +1,33 @@
 #include "PictureBoxes.h"
 
+#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include <cmath>
+
+#include "DisplayBitmapRead.h"
+#include "LargePicture.h"
 
 namespace quorvix {
 
 PictureHolder::PictureHolder(QWidget* parent) : QWidget(parent) { hide(); }
 
 bool PictureHolder::loadPicture(const QString& path) {
+    // The display bitmap the program has just written is read directly; any other
+    // picture (the logo, a file replaced behind the program's back) by Qt's decoders.
+    QImage own;
+    const auto destination = [&own](std::int32_t width, std::int32_t height, std::size_t& stride) -> std::uint8_t* {
+        own = uninitializedPicture(width, height);
+        if (own.isNull()) return nullptr;
+        stride = static_cast<std::size_t>(own.bytesPerLine());
+        return own.bits();
+    };
+    if (readOwnBitmap(QFile::encodeName(path).toStdString(), destination)) {
+        picture_ = std::move(own);
+        resize(picture_.size());
+        return true;
+    }
     QImage loaded;
     if (!loaded.load(path)) {
         picture_ = QImage();
@@ -33,12 +51,17 @@ ImageBox::ImageBox(QWidget* parent) : QWidget(parent) {
 }
 
 void ImageBox::setPicture(const QImage& picture) {
+    // The same picture again (a zoom or a layout hands it over each time) keeps the
+    // shown copy while the box keeps its size.
+    if (picture.cacheKey() == picture_.cacheKey() && !picture_.isNull()) return;
     picture_ = picture;
+    shown_ = QImage();
     update();
 }
 
 void ImageBox::clearPicture() {
     picture_ = QImage();
+    shown_ = QImage();
     update();
 }
 
@@ -76,24 +99,37 @@ QPointF ImageBox::toWidget(QPointF u) const {
     return {inner.left() + (u.x() - 1.0) * sx, inner.top() + (u.y() - 1.0) * sy};
 }
 
-void ImageBox::paintPicture(QPainter& painter, const QRect& target) const {
-    painter.fillRect(target, palette().color(QPalette::Base));
-    if (!picture_.isNull()) painter.drawImage(target, picture_);
+const QImage& ImageBox::shownPicture() const {
+    const QSize size = innerRect().size().expandedTo(QSize(1, 1));
+    if (shown_.size() == size) return shown_;
+    if (picture_.size() == size && picture_.format() == QImage::Format_RGB32) {
+        shown_ = picture_;  // shown at its own size: shared, not copied
+        return shown_;
+    }
+    // Stretched once here, not on every paint: a paint then only copies the part it
+    // shows, whatever the zoom.
+    shown_ = QImage(size, QImage::Format_RGB32);
+    QPainter painter(&shown_);
+    painter.fillRect(shown_.rect(), palette().color(QPalette::Base));
+    if (!picture_.isNull()) painter.drawImage(shown_.rect(), picture_);
+    return shown_;
 }
 
-QImage ImageBox::renderedPicture() const {
-    const QRect inner = innerRect();
-    QImage out(inner.size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
-    QPainter painter(&out);
-    paintPicture(painter, QRect(QPoint(0, 0), out.size()));
-    return out;
+QImage ImageBox::renderedPicture() const { return shownPicture(); }
+
+void ImageBox::resizeEvent(QResizeEvent*) {
+    // Only the copy of the old size goes; the next paint makes the new one.
+    if (shown_.size() != innerRect().size().expandedTo(QSize(1, 1))) shown_ = QImage();
 }
 
-void ImageBox::paintEvent(QPaintEvent*) {
+void ImageBox::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::Dark));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    paintPicture(painter, innerRect());
+    const QRect inner = innerRect();
+    const QRect exposed = event->rect() & inner;
+    if (exposed.isEmpty()) return;
+    painter.drawImage(exposed, shownPicture(), exposed.translated(-inner.topLeft()));
 }
 
 void ImageBox::mousePressEvent(QMouseEvent* event) {

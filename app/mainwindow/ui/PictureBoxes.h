@@ -8,6 +8,7 @@
 
 class QMouseEvent;
 class QPaintEvent;
+class QResizeEvent;
 
 namespace quorvix {
 
@@ -57,6 +58,8 @@ public:
     // The inner area as shown: the picture stretched to it, without anything drawn on
     // top (the outlines are separate widgets).
     QImage renderedPicture() const;
+    // The same, kept until the picture or the box's size changes: what paints copy from.
+    const QImage& shownPicture() const;
 
 signals:
     void mousePressed(QPointF imagePoint, Qt::KeyboardModifiers modifiers);
@@ -65,14 +68,14 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void paintPicture(class QPainter& painter, const QRect& target) const;
-
     QImage picture_;
+    mutable QImage shown_;  // picture_ at the inner area's size, made when first painted
     int coordWidth_ = 0;
     int coordHeight_ = 0;
 };

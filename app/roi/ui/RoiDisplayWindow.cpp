@@ -14,6 +14,7 @@
 
 #include "DialogControls.h"
 #include "DisplayBitmap.h"
+#include "LargePicture.h"
 #include "PictureBoxes.h"
 #include "PrintLayout.h"
 #include "ProgramInfo.h"
@@ -120,7 +121,7 @@ void RoiDisplayWindow::load() {
 void RoiDisplayWindow::loadPicture(bool bitmapWritten) {
     const RoiImage& r = session_.roiImage;
     QImage picture;
-    if (bitmapWritten && r.width > 0 && r.height > 0) picture = QImage(r.width, r.height, QImage::Format_RGB32);
+    if (bitmapWritten && r.width > 0 && r.height > 0) picture = uninitializedPicture(r.width, r.height);
     if (picture.isNull()) {
         // Whatever the file holds; a failed write has told the user already.
         view_.picBox3->loadPicture(QString::fromStdString(displayBitmapPath(session_)));

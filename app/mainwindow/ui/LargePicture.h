@@ -1,0 +1,13 @@
+#pragma once
+// Memory for a large picture that is about to be written whole.
+#include <QImage>
+
+namespace quorvix {
+
+// A width x height picture in Format_RGB32, contents undefined. A picture of many
+// megabytes gets memory of its own that the system may back with huge pages: writing
+// a fresh 100 MB picture then takes about fifty page faults instead of some 25,000,
+// which is most of what filling it costs. A null picture when the memory is not there.
+QImage uninitializedPicture(int width, int height);
+
+}  // namespace quorvix
