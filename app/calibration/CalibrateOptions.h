@@ -1,0 +1,39 @@
+#pragma once
+// The command line of quorvix-calibrate:
+//   quorvix-calibrate LAMP (--pairs FILE | --lamp NAME --range W1:W2) [--degree N]
+//                     [--roi X1,Y1,X2,Y2] [--out DIR]
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+namespace quorvix {
+
+struct CalibrateOptions {
+    std::string lampImage;
+    std::optional<std::string> pairsFile;
+    std::optional<std::string> lamp;
+    double rangeFirst = 0, rangeLast = 0;    // --range W1:W2
+    std::optional<int> degree;
+    std::optional<std::array<std::int32_t, 4>> roi;  // X1, Y1, X2, Y2
+    std::optional<std::string> outFolder;
+};
+
+enum class CalibrateCommandKind { Run, Help, Version, UsageError };
+
+struct CalibrateCommand {
+    CalibrateCommandKind kind = CalibrateCommandKind::UsageError;
+    CalibrateOptions options;
+    std::string problem;  // for UsageError: what is wrong, one line
+};
+
+// args: the arguments after the program name; "--name VALUE" or "--name=VALUE".
+CalibrateCommand parseCalibrateCommand(std::span<const std::string> args);
+
+inline constexpr const char* kCalibrateProgram = "quorvix-calibrate";
+inline constexpr const char* kCalibrateUsage =
+    "Usage: quorvix-calibrate LAMP (--pairs FILE | --lamp NAME --range W1:W2) [--degree N] "
+    "[--roi X1,Y1,X2,Y2] [--out DIR]";
+
+}  // namespace quorvix

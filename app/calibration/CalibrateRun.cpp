@@ -1,0 +1,219 @@
+#include "CalibrateRun.h"
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <system_error>
+
+#include "../batch/StderrErrorSink.h"
+#include "AutoAssign.h"
+#include "CalibrationTexts.h"
+#include "Folders.h"
+#include "LampSpectrum.h"
+#include "LineFinding.h"
+#include "LineList.h"
+#include "Messages.h"
+#include "NumberFormat.h"
+#include "OpenImage.h"
+#include "PolynomialFit.h"
+#include "PostLoadReset.h"
+#include "SpecCalFile.h"
+
+namespace quorvix {
+namespace {
+
+namespace cm = calibration_messages;
+namespace fs = std::filesystem;
+
+// A folder of this run alone for Tmp.zvq, removed with what is left in it.
+class RunTempFolder {
+public:
+    bool create(const std::string& parent) {
+        std::string pattern = parent + "/quorvix-calibrate-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) return false;
+        path_ = pattern;
+        return true;
+    }
+    ~RunTempFolder() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+struct Pairing {
+    std::vector<CalibrationPair> pairs;
+    std::vector<const FoundLine*> lines;  // the found line of each pair
+};
+
+// "COLUMN,WAVELENGTH" lines; blank lines and "#" comments are skipped. Each column is
+// moved to the centre of the found line nearest to it.
+bool pairsFromFile(Session& s, const std::string& path, const std::vector<FoundLine>& found, Pairing& pairing) {
+    std::ifstream in(path);
+    if (!in) {
+        s.showError("Error - cannot read the pairs file (" + path + ")");
+        return false;
+    }
+    std::string text;
+    for (std::size_t number = 1; std::getline(in, text); ++number) {
+        if (!text.empty() && text.back() == '\r') text.pop_back();
+        const auto start = text.find_first_not_of(" \t");
+        if (start == std::string::npos || text[start] == '#') continue;
+        const auto comma = text.find(',');
+        const auto column = parseNumber(std::string_view(text).substr(0, comma));
+        const auto wavelength =
+            comma == std::string::npos ? std::nullopt : parseNumber(std::string_view(text).substr(comma + 1));
+        if (!column || !wavelength) {
+            s.showError("Error - line " + std::to_string(number) + " of " + path + " is not COLUMN,WAVELENGTH");
+            return false;
+        }
+        const FoundLine* line = nearestLine(found, *column, kPairsSnapPixels);
+        if (line == nullptr) {
+            s.showError("Error - no line found within " + formatPattern(kPairsSnapPixels, "0") + " pixels of column " +
+                        generalNumberText(*column) + " (line " + std::to_string(number) + " of " + path + ")");
+            return false;
+        }
+        pairing.pairs.push_back(CalibrationPair{line->column, *wavelength});
+        pairing.lines.push_back(line);
+    }
+    if (in.bad()) {
+        s.showError("Error - cannot read the pairs file (" + path + ")");
+        return false;
+    }
+    return true;
+}
+
+bool pairsFromLamp(Session& s, const CalibrateOptions& o, const LampSpectrum& spectrum,
+                   const std::vector<FoundLine>& found, Pairing& pairing) {
+    std::string error;
+    const auto list = readLampList(*o.lamp, error);
+    if (!list) {
+        s.showError(error);
+        return false;
+    }
+    const auto assigned = proposeAssignments(found, *list, spectrum.firstColumn, spectrum.lastColumn(), o.rangeFirst,
+                                             o.rangeLast);
+    for (std::size_t i = 0; i < found.size(); ++i)
+        if (assigned[i]) {
+            pairing.pairs.push_back(CalibrationPair{found[i].column, *assigned[i]});
+            pairing.lines.push_back(&found[i]);
+        }
+    if (pairing.pairs.empty()) {
+        s.showError(cm::kNoAssignment);
+        return false;
+    }
+    return true;
+}
+
+bool chooseRegion(Session& s, const CalibrateOptions& o) {
+    RoiRect r;
+    r.on = true;
+    r.minX = 1;
+    r.minY = 1;
+    r.maxX = static_cast<std::int16_t>(s.image.width);
+    r.maxY = static_cast<std::int16_t>(s.image.height);
+    if (o.roi) {
+        const auto& [x1, y1, x2, y2] = *o.roi;
+        if (x2 > s.image.width || y2 > s.image.height) {
+            s.showError("Error - the region " + std::to_string(x1) + "," + std::to_string(y1) + "," + std::to_string(x2) +
+                        "," + std::to_string(y2) + " is not inside the image (" + std::to_string(s.image.width) + " x " +
+                        std::to_string(s.image.height) + ")");
+            return false;
+        }
+        r.minX = static_cast<std::int16_t>(x1);
+        r.minY = static_cast<std::int16_t>(y1);
+        r.maxX = static_cast<std::int16_t>(x2);
+        r.maxY = static_cast<std::int16_t>(y2);
+    }
+    s.roi.roi1 = r;
+    s.roi.roi2.on = false;
+    s.roiImage.upToDate = false;
+    s.analysis.xProjection.upToDate = false;
+    return true;
+}
+
+void printTable(std::FILE* out, const Pairing& pairing, const CalibrationFit& fit) {
+    std::fprintf(out, "%4s %10s %10s %12s %10s\n", "Line", "Column", "Intensity", "Wavelength", "Residual");
+    for (std::size_t i = 0; i < pairing.pairs.size(); ++i)
+        std::fprintf(out, "%4zu %10s %10s %12s %10s\n", i + 1, columnText(pairing.pairs[i].column).c_str(),
+                     intensityText(pairing.lines[i]->height).c_str(),
+                     wavelengthText(pairing.pairs[i].wavelength).c_str(), residualText(fit.residuals[i]).c_str());
+    std::fprintf(out, "RMS: %s nm\n", residualText(fit.rms).c_str());
+}
+
+int calibrate(Session& s, const CalibrateOptions& o, std::FILE* out) {
+    RunTempFolder runTemp;
+    if (!setUpTempFolder(s)) return 1;
+    if (!runTemp.create(s.tempFolder)) {
+        s.showError("Error - cannot create a private folder in " + s.tempFolder);
+        return 1;
+    }
+    s.tempFolder = runTemp.path();
+    if (!openImage(s, o.lampImage)) return 1;
+    postLoadReset(s);
+    if (!chooseRegion(s, o)) return 1;
+    const auto spectrum = lampSpectrum(s);
+    if (!spectrum) {
+        s.showError(cm::kAnalysisNotPerformed);
+        return 1;
+    }
+    const LineSearch search = findLines(spectrum->values, spectrum->firstColumn);
+    if (search.lines.empty()) {
+        s.showError(cm::kNoLines);
+        return 1;
+    }
+    std::fprintf(out, "Lines found: %zu (columns %d to %d)\n", search.lines.size(), spectrum->firstColumn,
+                 spectrum->lastColumn());
+
+    Pairing pairing;
+    const bool paired = o.pairsFile ? pairsFromFile(s, *o.pairsFile, search.lines, pairing)
+                                    : pairsFromLamp(s, o, *spectrum, search.lines, pairing);
+    if (!paired) return 1;
+
+    int degree = 2;
+    if (o.degree) {
+        degree = *o.degree;
+        std::fprintf(out, "Degree: %d\n", degree);
+    } else if (pairing.pairs.size() < 3) {
+        degree = 1;
+        std::fprintf(out, "Degree: 1 (%zu lines support no more)\n", pairing.pairs.size());
+    } else {
+        std::fprintf(out, "Degree: 2 (default)\n");
+    }
+    const CalibrationFit fit = fitCalibration(pairing.pairs, degree, s.image.width);
+    if (!fit.ok) {
+        s.showError(fit.refusal);
+        return 1;
+    }
+    printTable(out, pairing, fit);
+
+    const std::string folder = o.outFolder ? *o.outFolder : s.names.folder;
+    if (o.outFolder) {
+        std::error_code ec;
+        fs::create_directories(folder, ec);
+    }
+    const std::string note = "Fitted by quorvix-calibrate from " + s.names.fileName + ": degree " +
+                             std::to_string(degree) + ", " + std::to_string(pairing.pairs.size()) + " lines, RMS " +
+                             residualText(fit.rms) + " nm";
+    if (auto error = writeSpecCal(folder, fit, note)) {
+        s.showError(*error);
+        return 1;
+    }
+    std::fprintf(out, "Written: %s\n", pathInFolder(folder, kSpecCalName).c_str());
+    return 0;
+}
+
+}  // namespace
+
+int runCalibrate(const CalibrateOptions& options, std::FILE* out) {
+    StderrErrorSink sink(kCalibrateProgram);
+    auto session = std::make_unique<Session>(sink);
+    return calibrate(*session, options, out);
+}
+
+}  // namespace quorvix

@@ -1,0 +1,18 @@
+#pragma once
+// quorvix-calibrate's run: open the lamp image as the program does, project the region,
+// find the lines, pair them with wavelengths (from a file of approximate columns, or
+// by the automatic assignment against a lamp's list), fit, print the table and write
+// SpecCal.txt. Exit codes: 0 written, 1 refused or failed (reason on standard error,
+// no SpecCal.txt written).
+#include <cstdio>
+
+#include "CalibrateOptions.h"
+
+namespace quorvix {
+
+int runCalibrate(const CalibrateOptions& options, std::FILE* out);
+
+// How far (pixels) an approximate column of --pairs may be from its line.
+inline constexpr double kPairsSnapPixels = 3.0;
+
+}  // namespace quorvix

@@ -1,0 +1,94 @@
+#include "LineList.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
+#include <fstream>
+
+#include "Messages.h"
+#include "NumberFormat.h"
+
+namespace quorvix {
+namespace {
+
+namespace cm = calibration_messages;
+
+std::string_view trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
+    return s;
+}
+
+// The folder above the running program's folder; empty when unknown.
+std::string installationRoot() {
+    std::vector<char> buf(PATH_MAX + 1);
+    const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
+    if (n <= 0) return {};
+    std::string path(buf.data(), static_cast<std::size_t>(n));
+    for (int level = 0; level < 2; ++level) {
+        const auto slash = path.rfind('/');
+        if (slash == std::string::npos) return {};
+        path.resize(slash);
+    }
+    return path;
+}
+
+}  // namespace
+
+bool isLampName(std::string_view name) {
+    return std::find(kLampNames.begin(), kLampNames.end(), name) != kLampNames.end();
+}
+
+std::optional<LineList> readLineList(const std::string& path, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = cm::cannotReadLineList(path);
+        return std::nullopt;
+    }
+    LineList list;
+    std::string text;
+    std::size_t number = 0;
+    while (std::getline(in, text)) {
+        ++number;
+        const std::string_view line = trimmed(text);
+        if (line.empty()) continue;
+        if (line.front() == '#') {
+            if (!list.source.empty()) list.source += '\n';
+            list.source += trimmed(line.substr(1));
+            continue;
+        }
+        const auto comma = line.find(',');
+        const auto wavelength = parseNumber(line.substr(0, comma));
+        const auto intensity = comma == std::string_view::npos ? std::optional<double>(1.0)
+                                                               : parseNumber(line.substr(comma + 1));
+        if (!wavelength || !intensity || !(*wavelength > 0)) {
+            error = cm::badLineListEntry(path, number);
+            return std::nullopt;
+        }
+        list.lines.push_back(ReferenceLine{*wavelength, *intensity});
+    }
+    if (in.bad() || list.lines.empty()) {
+        error = cm::cannotReadLineList(path);
+        return std::nullopt;
+    }
+    std::sort(list.lines.begin(), list.lines.end(),
+              [](const ReferenceLine& a, const ReferenceLine& b) { return a.wavelength < b.wavelength; });
+    return list;
+}
+
+std::string lineListFolder() {
+    if (const char* dir = std::getenv("QUORVIX_LINES_DIR"); dir != nullptr && *dir != '\0') return dir;
+    return installationRoot() + "/share/quorvixlite/lines";
+}
+
+std::optional<LineList> readLampList(std::string_view lamp, std::string& error) {
+    if (!isLampName(lamp)) {
+        error = cm::unknownLamp(lamp);
+        return std::nullopt;
+    }
+    return readLineList(lineListFolder() + "/" + std::string(lamp) + ".txt", error);
+}
+
+}  // namespace quorvix
