@@ -52,3 +52,9 @@ awk -F, '
              bestReal[n] / bestReal[base], bestCpu[n] / bestCpu[base]
     }
   }' "$results" | sort -k1,1n -k2,2 | cut -d' ' -f2-
+
+# The input converters' whole-process time on a 6144 x 4096 16-bit FITS, TIFF and PGM
+# file, beside cat of the same file (medians of interleaved runs, wall and processor time).
+echo
+cmake --build "$build" -j"$(nproc)" --target input_converter_timing
+"$build/bin/input_converter_timing" 9

@@ -98,13 +98,27 @@ int convertFloatRows(fitsfile* file, const FitsImage& image, std::int32_t chunkR
     return zvq::kNoError;
 }
 
+// 8- and 16-bit data read as what they are (CFITSIO's quickest path, BZERO 32768
+// included) into a buffer of 16-bit words, then widened.
+template <typename Narrow>
+void readWidened(fitsfile* file, int type, LONGLONG first, LONGLONG count, unsigned short* buffer, int* values,
+                 int* status) {
+    // unsigned char may view any storage, short the unsigned short words.
+    auto* narrow = reinterpret_cast<Narrow*>(buffer);
+    int anyBlank = 0;
+    if (fits_read_img(file, type, first, count, nullptr, narrow, &anyBlank, status) != 0) return;
+    for (LONGLONG i = 0; i < count; ++i) values[i] = narrow[i];
+}
+
 // Integer data. With a BLANK keyword a first pass finds the smallest value that is not
 // blank, and the second gives it to the blank pixels.
 int convertIntRows(fitsfile* file, const FitsImage& image, std::int32_t chunkRows, ZvqRowWriter& writer) {
     const std::size_t words = static_cast<std::size_t>(image.width) * static_cast<std::size_t>(chunkRows);
     std::unique_ptr<int[]> values(new (std::nothrow) int[words]);
     std::unique_ptr<char[]> blanks(image.hasBlank ? new (std::nothrow) char[words] : nullptr);
-    if (!values || (image.hasBlank && !blanks)) return zvq::kFitsNoMemoryInput;
+    const bool narrow = !image.hasBlank && (image.dataType == 8 || image.dataType == 16 || image.dataType == 20);
+    std::unique_ptr<unsigned short[]> narrowBuffer(narrow ? new (std::nothrow) unsigned short[words] : nullptr);
+    if (!values || (image.hasBlank && !blanks) || (narrow && !narrowBuffer)) return zvq::kFitsNoMemoryInput;
 
     const auto readChunk = [&](std::int32_t first, std::int32_t rows) -> int {
         const auto count = static_cast<LONGLONG>(rows) * image.width;
@@ -112,6 +126,15 @@ int convertIntRows(fitsfile* file, const FitsImage& image, std::int32_t chunkRow
         if (image.hasBlank)
             fits_read_imgnull(file, TINT, firstElement(image, first), count, values.get(), blanks.get(), &anyBlank,
                               &status);
+        else if (image.dataType == 8)
+            readWidened<unsigned char>(file, TBYTE, firstElement(image, first), count, narrowBuffer.get(), values.get(),
+                                        &status);
+        else if (image.dataType == 16)
+            readWidened<short>(file, TSHORT, firstElement(image, first), count, narrowBuffer.get(), values.get(),
+                                        &status);
+        else if (image.dataType == 20)
+            readWidened<unsigned short>(file, TUSHORT, firstElement(image, first), count, narrowBuffer.get(), values.get(),
+                                        &status);
         else
             fits_read_img(file, TINT, firstElement(image, first), count, nullptr, values.get(), &anyBlank, &status);
         return status == 0 ? zvq::kNoError : fitsFailureRow(status, zvq::kFitsReadImage);

@@ -1,6 +1,11 @@
 #include "ZvqRowWriter.h"
 
+#include <limits.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -54,15 +59,18 @@ ZvqRowWriter::ZvqRowWriter(std::FILE* out, std::int32_t dataType, std::int32_t w
 
 int ZvqRowWriter::writeRows(std::int32_t firstRow, std::int32_t rows, std::int32_t* values) {
     const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(width_);
-    if (count == 0) return writeChunk(firstRow, rows, values);
-    std::int32_t lo = values[0], hi = values[0];
-    for (std::size_t i = 0; i < count; ++i) {
-        lo = std::min(lo, values[i]);
-        hi = std::max(hi, values[i]);
+    if (count > 0) {
+        // Plain loops over a local pointer, so that the compiler turns them into vector code.
+        const std::int32_t* v = values;
+        std::int32_t lo = v[0], hi = v[0];
+        for (std::size_t i = 0; i < count; ++i) {
+            lo = v[i] < lo ? v[i] : lo;
+            hi = v[i] > hi ? v[i] : hi;
+        }
+        intMin_ = anyValue_ ? std::min(intMin_, lo) : lo;
+        intMax_ = anyValue_ ? std::max(intMax_, hi) : hi;
+        anyValue_ = true;
     }
-    intMin_ = anyValue_ ? std::min(intMin_, lo) : lo;
-    intMax_ = anyValue_ ? std::max(intMax_, hi) : hi;
-    anyValue_ = true;
     return writeChunk(firstRow, rows, values);
 }
 
@@ -87,18 +95,43 @@ int ZvqRowWriter::writeRows(std::int32_t firstRow, std::int32_t rows, float* val
 template <typename T>
 int ZvqRowWriter::writeChunk(std::int32_t firstRow, std::int32_t rows, T* values) {
     const std::size_t rowValues = static_cast<std::size_t>(width_);
-    // A top-down source's chunk lands upside down: its last row is the lowest in the file.
-    std::int64_t zvqFirstRow = firstRow;
-    if (order_ == RowOrder::TopDown) {
-        zvqFirstRow = static_cast<std::int64_t>(height_) - firstRow - rows;
-        for (std::int32_t a = 0, b = rows - 1; a < b; ++a, --b)
-            std::swap_ranges(values + a * rowValues, values + (a + 1) * rowValues, values + b * rowValues);
-    }
     const std::size_t count = rowValues * static_cast<std::size_t>(rows);
     toFileOrder(values, count);
+    // A top-down source's chunk lands upside down: its last row is the lowest in the file.
+    // Its rows are handed to one gathering write in that order, without moving them.
+    const std::int64_t zvqFirstRow =
+        order_ == RowOrder::TopDown ? static_cast<std::int64_t>(height_) - firstRow - rows : firstRow;
     const std::uint64_t offset = zvq::kHeaderBytes + 4 * rowValues * static_cast<std::uint64_t>(zvqFirstRow);
-    if (::fseeko(out_, static_cast<off_t>(offset), SEEK_SET) != 0) return zvq::kZvqPositionOutput;
-    if (std::fwrite(values, sizeof(T), count, out_) != count) return zvq::kZvqWriteImage;
+    if (order_ == RowOrder::BottomUp) {
+        if (::fseeko(out_, static_cast<off_t>(offset), SEEK_SET) != 0) return zvq::kZvqPositionOutput;
+        if (std::fwrite(values, sizeof(T), count, out_) != count) return zvq::kZvqWriteImage;
+        return zvq::kNoError;
+    }
+    // Written at its offset past the stream (which is flushed first and keeps its position).
+    if (std::fflush(out_) != 0) return zvq::kZvqWriteImage;
+    const int fd = ::fileno(out_);
+    const std::size_t rowBytes = rowValues * sizeof(T);
+    std::vector<iovec> pieces(static_cast<std::size_t>(rows));
+    for (std::int32_t r = 0; r < rows; ++r)
+        pieces[static_cast<std::size_t>(r)] = {values + static_cast<std::size_t>(rows - 1 - r) * rowValues, rowBytes};
+    // A short write goes on from where it stopped.
+    std::size_t next = 0;
+    auto at = static_cast<off_t>(offset);
+    while (next < pieces.size()) {
+        const int batch = static_cast<int>(std::min<std::size_t>(pieces.size() - next, IOV_MAX));
+        ssize_t written = ::pwritev(fd, &pieces[next], batch, at);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return zvq::kZvqWriteImage;
+        at += written;
+        while (written > 0) {
+            iovec& piece = pieces[next];
+            const std::size_t used = std::min<std::size_t>(piece.iov_len, static_cast<std::size_t>(written));
+            piece.iov_base = static_cast<unsigned char*>(piece.iov_base) + used;
+            piece.iov_len -= used;
+            written -= static_cast<ssize_t>(used);
+            if (piece.iov_len == 0) ++next;
+        }
+    }
     return zvq::kNoError;
 }
 

@@ -94,19 +94,16 @@ int readPgmRows(std::FILE* in, const PgmLayout& layout, std::int32_t rows, unsig
     }
     const std::size_t bytes = count * static_cast<std::size_t>(layout.bytesPerSample());
     if (std::fread(scratch, 1, bytes, in) != bytes) return zvq::kPgmReadImage;
-    bool inRange = true;
+    // The largest sample decides whether all are within maxval; plain loops, so that the
+    // compiler turns them into vector code.
+    std::int32_t largest = 0;
     if (layout.bytesPerSample() == 1) {
-        for (std::size_t i = 0; i < count; ++i) {
-            values[i] = scratch[i];
-            inRange &= scratch[i] <= maxval;
-        }
+        for (std::size_t i = 0; i < count; ++i) values[i] = scratch[i];
     } else {
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::int32_t v = (scratch[2 * i] << 8) | scratch[2 * i + 1];
-            values[i] = v;
-            inRange &= v <= maxval;
-        }
+        for (std::size_t i = 0; i < count; ++i) values[i] = (scratch[2 * i] << 8) | scratch[2 * i + 1];
     }
+    for (std::size_t i = 0; i < count; ++i) largest = values[i] > largest ? values[i] : largest;
+    const bool inRange = largest <= maxval;
     return inRange ? zvq::kNoError : zvq::kPgmReadImage;
 }
 

@@ -47,7 +47,9 @@ TEST_F(ConverterRunnerTest, ExitCodesInTableRangePassThrough) {
 }
 
 TEST_F(ConverterRunnerTest, FailedRunsNameTheConverter) {
-    script("qvx-code", "exit 51");
+    // The first code past the message table's last row.
+    const std::string unknownCode = std::to_string(zvq::kErrorRowCount);
+    script("qvx-code", "exit " + unknownCode);
     script("qvx-signal", "kill -KILL $$");
     script("qvx-noexec", "exit 0", 0644);
     struct Case {
@@ -57,7 +59,7 @@ TEST_F(ConverterRunnerTest, FailedRunsNameTheConverter) {
     const Case cases[] = {
         {"qvx-missing", "Error - cannot run converter qvx-missing"},
         {"qvx-noexec", "Error - cannot run converter qvx-noexec"},
-        {"qvx-code", "Error - converter qvx-code returned the unknown exit code 51"},
+        {"qvx-code", "Error - converter qvx-code returned the unknown exit code " + unknownCode},
         {"qvx-signal", "Error - converter qvx-signal ended abnormally"},
     };
     for (const auto& c : cases) {

@@ -255,7 +255,9 @@ void StartupOpenCloseTest::failedOpenChangesNothing() {
     app.services.errors.clear();
     app.services.openAnswers.push_back(app.folders->path(QStringLiteral("notes.txt")));
     app.action("mnuFileOpen")->trigger();
-    QCOMPARE(app.services.errors, QStringList{QStringLiteral("Error - input file does not have the extension .bmp")});
+    QCOMPARE(app.services.errors,
+             QStringList{QStringLiteral(
+                 "Error - input file does not have the extension .bmp, .fit, .fits, .fts, .tif, .tiff or .pgm")});
     QCOMPARE(app.session->viewState, MainViewState::Image);
 }
 
