@@ -39,64 +39,62 @@ inline std::uint32_t pixelGrey(T v, T lower, T upper, Work lowerW, Work scaleW, 
     return g ^ flip;
 }
 
+#if defined(__SSE2__)
+// Maps the pixels four at a time, greysOf(i) giving the greys of pixels i ... i + 3 in
+// 32-bit lanes; returns how many it mapped (the caller maps the rest).
+template <typename GreysOf>
+std::size_t mapLanes(std::size_t n, std::uint32_t flip, std::uint8_t* dst, const GreysOf& greysOf) {
+    if constexpr (std::endian::native != std::endian::little) return 0;
+    const __m128i flipV = _mm_set1_epi32(static_cast<int>(flip));
+    const __m128i lowTwice = _mm_set1_epi32(0x0101);  // g * 0x0101 in the low 16 bits: g, g
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i g = _mm_xor_si128(greysOf(i), flipV);
+        const __m128i word = _mm_or_si128(_mm_mullo_epi16(g, lowTwice), _mm_slli_epi32(g, 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i), word);
+    }
+    return i;
+}
+#endif
+
 // Float pixels when the quotient decides (see mapComputed), four lanes an instruction:
 // the same single-precision operations in the same order; limiting with max and min
 // keeps the scalar rules (a NaN gives 0), and the conversion rounds halves to even as
-// nearestEvenSmall does under the default rounding mode. Returns how many pixels it
-// mapped (a multiple of four; the caller maps the rest).
+// nearestEvenSmall does under the default rounding mode.
 std::size_t mapFloatLanes(const float* px, std::size_t n, float lower, float scale, std::uint32_t flip,
                           std::uint8_t* dst) {
-    std::size_t i = 0;
 #if defined(__SSE2__)
-    if constexpr (std::endian::native == std::endian::little) {
-        const __m128 lowerV = _mm_set1_ps(lower);
-        const __m128 scaleV = _mm_set1_ps(scale);
-        const __m128 top = _mm_set1_ps(255.0f);
-        const __m128 zero = _mm_setzero_ps();
-        const __m128i flipV = _mm_set1_epi32(static_cast<int>(flip));
-        const __m128i lowTwice = _mm_set1_epi32(0x0101);  // g * 0x0101 in the low 16 bits: g, g
-        for (; i + 4 <= n; i += 4) {
-            __m128 q = _mm_div_ps(_mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(px + i), lowerV), top), scaleV);
-            q = _mm_min_ps(_mm_max_ps(q, zero), top);
-            const __m128i g = _mm_xor_si128(_mm_cvtps_epi32(q), flipV);
-            const __m128i word = _mm_or_si128(_mm_mullo_epi16(g, lowTwice), _mm_slli_epi32(g, 16));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i), word);
-        }
-    }
+    const __m128 lowerV = _mm_set1_ps(lower);
+    const __m128 scaleV = _mm_set1_ps(scale);
+    const __m128 top = _mm_set1_ps(255.0f);
+    return mapLanes(n, flip, dst, [&](std::size_t at) {
+        const __m128 q = _mm_div_ps(_mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(px + at), lowerV), top), scaleV);
+        return _mm_cvtps_epi32(_mm_min_ps(_mm_max_ps(q, _mm_setzero_ps()), top));
+    });
 #else
     (void)px, (void)n, (void)lower, (void)scale, (void)flip, (void)dst;
+    return 0;
 #endif
-    return i;
 }
 
 // Integer pixels likewise, two lanes an instruction in double precision (the offset and
 // its product exact, one division).
 std::size_t mapIntLanes(const std::int32_t* px, std::size_t n, double lower, double scale, std::uint32_t flip,
                         std::uint8_t* dst) {
-    std::size_t i = 0;
 #if defined(__SSE2__)
-    if constexpr (std::endian::native == std::endian::little) {
-        const __m128d lowerV = _mm_set1_pd(lower);
-        const __m128d scaleV = _mm_set1_pd(scale);
-        const __m128d top = _mm_set1_pd(255.0);
-        const __m128d zero = _mm_setzero_pd();
-        const __m128i flipV = _mm_set1_epi32(static_cast<int>(flip));
-        const __m128i lowTwice = _mm_set1_epi32(0x0101);
-        const auto greyPair = [&](std::size_t at) {
-            const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(px + at));
-            const __m128d q = _mm_div_pd(_mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(v), lowerV), top), scaleV);
-            return _mm_cvtpd_epi32(_mm_min_pd(_mm_max_pd(q, zero), top));
-        };
-        for (; i + 4 <= n; i += 4) {
-            const __m128i g = _mm_xor_si128(_mm_unpacklo_epi64(greyPair(i), greyPair(i + 2)), flipV);
-            const __m128i word = _mm_or_si128(_mm_mullo_epi16(g, lowTwice), _mm_slli_epi32(g, 16));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + 4 * i), word);
-        }
-    }
+    const __m128d lowerV = _mm_set1_pd(lower);
+    const __m128d scaleV = _mm_set1_pd(scale);
+    const __m128d top = _mm_set1_pd(255.0);
+    const auto greyPair = [&](std::size_t at) {
+        const __m128i v = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(px + at));
+        const __m128d q = _mm_div_pd(_mm_mul_pd(_mm_sub_pd(_mm_cvtepi32_pd(v), lowerV), top), scaleV);
+        return _mm_cvtpd_epi32(_mm_min_pd(_mm_max_pd(q, _mm_setzero_pd()), top));
+    };
+    return mapLanes(n, flip, dst, [&](std::size_t at) { return _mm_unpacklo_epi64(greyPair(at), greyPair(at + 2)); });
 #else
     (void)px, (void)n, (void)lower, (void)scale, (void)flip, (void)dst;
+    return 0;
 #endif
-    return i;
 }
 
 template <typename T, typename Scale>
