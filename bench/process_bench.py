@@ -174,7 +174,8 @@ def main():
             f"quorvix-batch (default jobs{', ' + args.jobs if args.jobs else ''})": batch([]),
             "numpy + Pillow script": lambda: run([sys.executable, reference, "--out", out] + frames),
         }
-        rounds = max(3, args.rounds if label.startswith("1024") else args.rounds // 2)
+        # The large frames take long: half the rounds (at least one).
+        rounds = args.rounds if label.startswith("1024") else max(1, args.rounds // 2)
         print(f"\nquorvix-batch on {len(frames)} frames of {label}, {rounds} interleaved rounds ...", flush=True)
         results = measure(commands, rounds)
         ref_wall = results["numpy + Pillow script"][0]

@@ -177,6 +177,16 @@ int FileRows::readBand(std::int32_t first, std::int32_t count, RowBand& band) {
     return 0;
 }
 
+ConversionResult convertZvqRows(const std::string& input, int noMemoryRow,
+                                const std::function<int(ZvqRowSource& rows)>& write) {
+    ConversionResult result;
+    FileRows rows;
+    result.fail(rows.open(input, noMemoryRow));
+    if (result.code == 0) result.fail(write(rows));
+    result.failOnClose(rows.close());
+    return result;
+}
+
 int widenedDataRange(ZvqRowSource& rows, DataRange& range) {
     const zvq::ZvqHeader& h = rows.header();
     const std::size_t width = static_cast<std::size_t>(h.width);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,6 +94,12 @@ private:
     std::vector<std::int32_t> ints_;
     std::vector<float> floats_;
 };
+
+// A conversion from the ZVQ file input: opens it as FileRows (its failure rows), runs
+// write on the rows (the row it returns), closes it (a failed close reported ahead of an
+// earlier failure).
+ConversionResult convertZvqRows(const std::string& input, int noMemoryRow,
+                                const std::function<int(ZvqRowSource& rows)>& write);
 
 // The header's minimum..maximum widened by every pixel value; non-finite float values
 // are left out. Integers are exact in a double.

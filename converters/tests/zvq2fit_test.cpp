@@ -121,6 +121,21 @@ TEST(Zvq2Fit, ImageTypeIsTheSmallestThatHoldsTheData) {
     }
 }
 
+TEST(Zvq2Fit, ImagesTallerThanABandArriveWholeAndInOrder) {
+    // The converter reads 64 Ki values at a time (65 rows of 1000 here): three bands,
+    // the last short. The top band holds the value that makes the type unsigned 16 bit.
+    const int width = 1000, height = 140;
+    std::vector<std::int32_t> pixels;
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < width; ++x) pixels.push_back(row == height - 1 && x == 3 ? 65535 : row * 300 + x % 300);
+    TempDir dir;
+    ASSERT_EQ(convert(dir, makeZvq(intHeader(width, height, 0, 255), pixels)), 0);
+    const Fits fits = readFits(dir.file("out.fits"));
+    EXPECT_EQ(fits.bitpix, 16);
+    EXPECT_EQ(fits.bzero, 32768.0);
+    EXPECT_EQ(fits.values, asDoubles(pixels));
+}
+
 TEST(Zvq2Fit, FloatDataIsWrittenAsSinglePrecision) {
     const std::vector<float> pixels{-0.5f, 2500.0f, 1.25f, -1e-20f, 3.4e38f, 0.0f};
     TempDir dir;

@@ -126,6 +126,23 @@ TEST(Zvq2Pgm, PgmLastRowIsTheZvqFirstRow) {
     EXPECT_EQ(pgm.width, 2);
     EXPECT_EQ(pgm.height, 3);
     EXPECT_EQ(pgm.samples, (std::vector<int>{20, 21, 10, 11, 0, 1}));
+
+    // Taller than the rows the converter reads at a time (a band is 64 Ki values, here
+    // 64 rows): the bands come in reverse order, the last one short. Values encode the
+    // row, and the largest value lies in the bottom band, read first for the range.
+    const int width = 1024, height = 150;
+    std::vector<std::int32_t> values;
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < width; ++x) values.push_back(row == 0 && x == 7 ? 60000 : row * 100 + x % 100);
+    ASSERT_EQ(convert(dir, makeZvq(intHeader(width, height, 0, 255), values)), 0);
+    pgm = readPgm(dir.file("out.pgm"));
+    ASSERT_EQ(pgm.maxval, 65535);
+    ASSERT_EQ(pgm.samples.size(), values.size());
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < width; ++x)
+            ASSERT_EQ(pgm.samples[static_cast<std::size_t>((height - 1 - row) * width + x)],
+                      values[static_cast<std::size_t>(row * width + x)])
+                << "ZVQ row " << row << ", column " << x;
 }
 
 TEST(Zvq2Pgm, ValuesOutsideTheHeaderRangeAreNotClipped) {

@@ -141,12 +141,7 @@ int writeFitsFile(const std::string& input, const std::string& output, ZvqRowSou
 }  // namespace
 
 ConversionResult convertZvqToFits(const std::string& input, const std::string& output) {
-    ConversionResult result;
-    FileRows rows;
-    result.fail(rows.open(input, zvq::kFitsNoMemoryOutput));
-    if (result.code == 0) result.fail(writeFitsFile(input, output, rows));
-    result.failOnClose(rows.close());
-    return result;
+    return convertZvqRows(input, zvq::kFitsNoMemoryOutput, [&](ZvqRowSource& rows) { return writeFitsFile(input, output, rows); });
 }
 
 }  // namespace conv

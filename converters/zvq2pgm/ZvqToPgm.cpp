@@ -46,12 +46,7 @@ int writePgmFile(const std::string& input, const std::string& output, ZvqRowSour
 }  // namespace
 
 ConversionResult convertZvqToPgm(const std::string& input, const std::string& output) {
-    ConversionResult result;
-    FileRows rows;
-    result.fail(rows.open(input, zvq::kPgmNoMemoryOutput));
-    if (result.code == 0) result.fail(writePgmFile(input, output, rows));
-    result.failOnClose(rows.close());
-    return result;
+    return convertZvqRows(input, zvq::kPgmNoMemoryOutput, [&](ZvqRowSource& rows) { return writePgmFile(input, output, rows); });
 }
 
 }  // namespace conv
