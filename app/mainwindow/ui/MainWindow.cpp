@@ -176,6 +176,8 @@ void MainWindow::buildMenus() {
     QAction* histogram = addItem(analysis, "mnuAnalysisIntensityDistribution", "&Histogram (Intensity Distribution)...");
     connect(histogram, &QAction::triggered, this, [this] { reopenWithRoiImageGuard(windows::kHistogram, true); });
     markWhileOpen(histogram, windows::kHistogram);
+    connect(addItem(analysis, "mnuAnalysisWavelengthCalibration", "Wavelength &Calibration..."), &QAction::triggered,
+            this, [this] { reopenWithRoiImageGuard(windows::kCalibration, true); });
     QMenu* analysisSettings = addMenu(analysis, "mnuAnalysisAnalysisSettings", "&Analysis Settings");
     connect(addItem(analysisSettings, "mnuAnalysisAnalysisSettingsOpen", "&Open..."), &QAction::triggered, this,
             &MainWindow::analysisSettingsOpen);
