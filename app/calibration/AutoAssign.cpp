@@ -15,6 +15,7 @@ constexpr double kDispersionSlack = 0.15;     // relative
 constexpr double kRangeSlack = 0.08;          // of the span, at the first column
 constexpr double kMatchPixels = 3.0;
 constexpr double kRefinePixels = 2.0;
+constexpr double kPrunePixels = 1.0;
 constexpr std::size_t kMinimumMatches = 3;
 
 // The list line nearest to wavelength (index), from a list sorted by wavelength.
@@ -62,6 +63,7 @@ Matches matchAll(const std::vector<FoundLine>& lines, const std::vector<std::siz
 
 struct Hypothesis {
     double anchorColumn = 0, anchorWavelength = 0, dispersion = 0;
+    double otherColumn = 0;  // the second found line of the pair
     std::size_t score = 0;
     double misfit = INFINITY;
 };
@@ -99,7 +101,7 @@ std::vector<std::optional<double>> proposeAssignments(const std::vector<FoundLin
                     if (std::abs(dispersion / nominal - 1) > kDispersionSlack) continue;
                     const double atFirst = wa + dispersion * (firstColumn - xa);
                     if (std::abs(atFirst - firstWavelength) > kRangeSlack * std::abs(span)) continue;
-                    Hypothesis h{xa, wa, dispersion, 0, 0};
+                    Hypothesis h{xa, wa, dispersion, xb, 0, 0};
                     for (std::size_t i : voters) {
                         const double predicted = wa + dispersion * (lines[i].column - xa);
                         const double d = std::abs(refs[nearestReference(refs, predicted)] - predicted);
@@ -113,29 +115,55 @@ std::vector<std::optional<double>> proposeAssignments(const std::vector<FoundLin
         }
     if (best.score < kMinimumMatches) return result;
 
-    std::vector<std::size_t> everyLine(lines.size());
-    std::iota(everyLine.begin(), everyLine.end(), 0);
+    // The straight line holds near its pair only: the first matches come from there.
+    const double quarter = 0.25 * (lastColumn - firstColumn);
+    std::vector<std::size_t> near;
+    for (std::size_t i : voters)
+        if (lines[i].column >= best.anchorColumn - quarter && lines[i].column <= best.otherColumn + quarter)
+            near.push_back(i);
     Matches matches = matchAll(
-        lines, voters, refs,
+        lines, near, refs,
         [&](double x) { return best.anchorWavelength + best.dispersion * (x - best.anchorColumn); },
         [&](double) { return tolerance; });
     // Grow the set: fit what matches (a straight line, then a parabola, which is what a
     // spectrograph's dispersion mostly is), match again. Beyond the matched columns the
     // fit is extrapolated, so the tolerance widens with the distance from them.
-    const double quarter = 0.25 * (lastColumn - firstColumn);
-    for (int round = 0; round < 10 && matches.size() >= kMinimumMatches; ++round) {
+    for (int round = 0; round < 20 && matches.size() >= kMinimumMatches; ++round) {
         std::vector<double> x, y;
         for (const auto& [line, ref] : matches) {
             x.push_back(lines[line].column);
             y.push_back(refs[ref]);
         }
+        // One wrong pair at the end of the set bends the fit towards itself and can hold
+        // its place round after round: pairs the fit misses by more than a pixel are
+        // left out of it, worst first, before the lines are matched again.
+        std::vector<double> poly = leastSquaresPolynomial(x, y, x.size() >= 6 ? 2 : 1);
+        while (!poly.empty() && x.size() > kMinimumMatches + 1) {
+            std::size_t worst = 0;
+            double worstMiss = 0;
+            for (std::size_t i = 0; i < x.size(); ++i) {
+                const double miss = std::abs(evaluatePolynomial(poly, x[i]) - y[i]);
+                if (miss > worstMiss) {
+                    worstMiss = miss;
+                    worst = i;
+                }
+            }
+            if (worstMiss <= kPrunePixels * std::abs(nominal)) break;
+            x.erase(x.begin() + static_cast<std::ptrdiff_t>(worst));
+            y.erase(y.begin() + static_cast<std::ptrdiff_t>(worst));
+            poly = leastSquaresPolynomial(x, y, x.size() >= 6 ? 2 : 1);
+        }
+        if (poly.empty()) break;
         const auto [low, high] = std::minmax_element(x.begin(), x.end());
         const double left = *low, right = *high;
-        const std::vector<double> poly = leastSquaresPolynomial(x, y, matches.size() >= 6 ? 2 : 1);
-        if (poly.empty()) break;
         const double pixels = (round == 0 ? kMatchPixels : kRefinePixels) * std::abs(nominal);
+        // Each round reaches a quarter of the columns beyond the matched ones, so the
+        // fit is never stretched far past the lines it rests on.
+        std::vector<std::size_t> reach;
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (lines[i].column >= left - quarter && lines[i].column <= right + quarter) reach.push_back(i);
         Matches next = matchAll(
-            lines, everyLine, refs, [&](double c) { return evaluatePolynomial(poly, c); },
+            lines, reach, refs, [&](double c) { return evaluatePolynomial(poly, c); },
             [&](double c) { return pixels * (1 + std::max({0.0, left - c, c - right}) / quarter); });
         if (next == matches) break;
         matches = std::move(next);

@@ -56,7 +56,7 @@ struct Pairing {
 bool pairsFromFile(Session& s, const std::string& path, const std::vector<FoundLine>& found, Pairing& pairing) {
     std::ifstream in(path);
     if (!in) {
-        s.showError("Error - cannot read the pairs file (" + path + ")");
+        s.showError(cm::cannotReadPairs(path));
         return false;
     }
     std::string text;
@@ -69,20 +69,19 @@ bool pairsFromFile(Session& s, const std::string& path, const std::vector<FoundL
         const auto wavelength =
             comma == std::string::npos ? std::nullopt : parseNumber(std::string_view(text).substr(comma + 1));
         if (!column || !wavelength) {
-            s.showError("Error - line " + std::to_string(number) + " of " + path + " is not COLUMN,WAVELENGTH");
+            s.showError(cm::badPairsLine(path, number));
             return false;
         }
         const FoundLine* line = nearestLine(found, *column, kPairsSnapPixels);
         if (line == nullptr) {
-            s.showError("Error - no line found within " + formatPattern(kPairsSnapPixels, "0") + " pixels of column " +
-                        generalNumberText(*column) + " (line " + std::to_string(number) + " of " + path + ")");
+            s.showError(cm::noLineNear(generalNumberText(*column), formatPattern(kPairsSnapPixels, "0"), path, number));
             return false;
         }
         pairing.pairs.push_back(CalibrationPair{line->column, *wavelength});
         pairing.lines.push_back(line);
     }
     if (in.bad()) {
-        s.showError("Error - cannot read the pairs file (" + path + ")");
+        s.showError(cm::cannotReadPairs(path));
         return false;
     }
     return true;
@@ -120,9 +119,9 @@ bool chooseRegion(Session& s, const CalibrateOptions& o) {
     if (o.roi) {
         const auto& [x1, y1, x2, y2] = *o.roi;
         if (x2 > s.image.width || y2 > s.image.height) {
-            s.showError("Error - the region " + std::to_string(x1) + "," + std::to_string(y1) + "," + std::to_string(x2) +
-                        "," + std::to_string(y2) + " is not inside the image (" + std::to_string(s.image.width) + " x " +
-                        std::to_string(s.image.height) + ")");
+            const std::string region = std::to_string(x1) + "," + std::to_string(y1) + "," + std::to_string(x2) + "," +
+                                       std::to_string(y2);
+            s.showError(cm::regionOutsideImage(region, s.image.width, s.image.height));
             return false;
         }
         r.minX = static_cast<std::int16_t>(x1);
@@ -150,7 +149,7 @@ int calibrate(Session& s, const CalibrateOptions& o, std::FILE* out) {
     RunTempFolder runTemp;
     if (!setUpTempFolder(s)) return 1;
     if (!runTemp.create(s.tempFolder)) {
-        s.showError("Error - cannot create a private folder in " + s.tempFolder);
+        s.showError(cm::noPrivateFolder(s.tempFolder));
         return 1;
     }
     s.tempFolder = runTemp.path();

@@ -39,4 +39,28 @@ inline constexpr std::string_view kNoLines = "Error - no lines were found in the
 inline constexpr std::string_view kAnalysisNotPerformed =
     "Error - all pixels of the region have the same value: no lamp lines to find";
 
+inline constexpr std::string_view kChooseLamp = "Error - choose a lamp first";
+inline constexpr std::string_view kBadRange =
+    "Error - the approximate wavelengths at the first and last column must be two different numbers (nm)";
+inline constexpr std::string_view kBadSigmas = "Error - the threshold must be a positive number of noise sigmas";
+inline constexpr std::string_view kBadWavelength = "Error - a wavelength must be a positive number (nm), or empty";
+inline constexpr std::string_view kNoLineChosen = "Error - choose a line in the table first";
+inline std::string cannotReadPairs(std::string_view path) {
+    return "Error - cannot read the pairs file (" + std::string(path) + ")";
+}
+inline std::string badPairsLine(std::string_view path, std::size_t line) {
+    return "Error - line " + std::to_string(line) + " of " + std::string(path) + " is not COLUMN,WAVELENGTH";
+}
+inline std::string noLineNear(std::string_view column, std::string_view pixels, std::string_view path, std::size_t line) {
+    return "Error - no line found within " + std::string(pixels) + " pixels of column " + std::string(column) +
+           " (line " + std::to_string(line) + " of " + std::string(path) + ")";
+}
+inline std::string regionOutsideImage(std::string_view region, int width, int height) {
+    return "Error - the region " + std::string(region) + " is not inside the image (" + std::to_string(width) + " x " +
+           std::to_string(height) + ")";
+}
+inline std::string noPrivateFolder(std::string_view parent) {
+    return "Error - cannot create a private folder in " + std::string(parent);
+}
+
 }  // namespace quorvix::calibration_messages

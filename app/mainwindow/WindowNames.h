@@ -7,6 +7,7 @@
 namespace quorvix::windows {
 
 inline constexpr std::string_view kAbout = "frmAboutfrm";
+inline constexpr std::string_view kCalibration = "frmAnalysisWavelengthCalibrationfrm";
 inline constexpr std::string_view kCentroid = "frmAnalysisCentroidandAreaMeasurementfrm";
 inline constexpr std::string_view kDataThresholds = "frmAnalysisDataThresholdsAsAbsoluteValuesfrm";
 inline constexpr std::string_view kHistogram = "frmAnalysisIntensityDistributionfrm";
@@ -27,23 +28,23 @@ inline constexpr std::string_view kZoomCustom = "frmImageZoomCustomfrm";
 // The projection-limits dialogs edit the limits of the image's projections, so they go
 // with their plot windows; they close after them, so that putting back the limits of
 // their opening does not reopen a plot window that is being closed.
-inline constexpr std::array<std::string_view, 14> kOpenUnloadOrder = {
-    kCentroid,      kDataThresholds,    kHistogram,          kRoiCoordinates,
+inline constexpr std::array<std::string_view, 15> kOpenUnloadOrder = {
+    kCalibration,   kCentroid,      kDataThresholds,    kHistogram,          kRoiCoordinates,
     kRoiDisplay,    kProfile,           kSpectrum,           kProfileLimits,
     kSpectrumLimits, kRoiZoomCustom,    kPerCentThresholds,  kAbsoluteThresholds,
     kInformation,   kZoomCustom,
 };
 
 // Closed by Close.
-inline constexpr std::array<std::string_view, 16> kCloseUnloadOrder = {
-    kAbout,       kCentroid,          kDataThresholds,    kHistogram,
+inline constexpr std::array<std::string_view, 17> kCloseUnloadOrder = {
+    kAbout,       kCalibration,       kCentroid,          kDataThresholds,    kHistogram,
     kRoiCoordinates, kRoiDisplay,     kProfile,           kSpectrum,
     kProfileLimits,  kSpectrumLimits, kRoiZoomCustom,     kInitialThresholds,
     kPerCentThresholds, kAbsoluteThresholds, kInformation, kZoomCustom,
 };
 
 // Closed at shutdown, before the main window itself.
-inline constexpr std::array<std::string_view, 16> kShutdownUnloadOrder = kCloseUnloadOrder;
+inline constexpr std::array<std::string_view, 17> kShutdownUnloadOrder = kCloseUnloadOrder;
 
 // Reopened, those that are open, after the regions or the intensity inversion changed.
 inline constexpr std::array<std::string_view, 5> kAnalysisRefreshOrder = {

@@ -141,6 +141,37 @@ TEST(CalibrationAccuracy, AssignsNeonLinesFromAnApproximateRange) {
     }
 }
 
+// A lamp of 1024 columns (0.19 nm a pixel) whose lines are as bright as the list says:
+// the two lines 533 and 534 nm at the very first columns, with a gap of 36 nm after
+// them, must not swap places.
+TEST(CalibrationAccuracy, AssignsTheLinesAtTheEndsOfAWideRange) {
+    const LineList list = testing::neonList();
+    const auto wavelength = [](double x) {
+        const double t = (x - 512) / 512;
+        return 625 + 95 * t + 1.2 * t * t;
+    };
+    auto lines = testing::linesOnDetector(list, wavelength, 1024, 0, 10, 5);
+    for (SyntheticLine& line : lines)
+        for (const ReferenceLine& r : list.lines)
+            if (r.wavelength == line.wavelength) line.amplitude = std::min(230.0, 40 + r.intensity / 15);
+    for (unsigned seed = 1; seed <= 3; ++seed) {
+        std::mt19937 noise(seed);
+        const auto values = testing::syntheticSpectrum(1024, lines, kSigma, 12, &noise);
+        const LineSearch search = findLines(values, 1);
+        for (const auto& [first, last] : {std::pair{536.0, 714.0}, std::pair{530.0, 720.0}, std::pair{524.0, 726.0}}) {
+            const auto assigned = proposeAssignments(search.lines, list, 1, 1024, first, last);
+            std::size_t right = 0;
+            for (std::size_t i = 0; i < search.lines.size(); ++i) {
+                if (!assigned[i]) continue;
+                EXPECT_NEAR(*assigned[i], wavelength(search.lines[i].column), 0.1)
+                    << "line at column " << search.lines[i].column << ", seed " << seed << ", range " << first;
+                right += std::abs(*assigned[i] - wavelength(search.lines[i].column)) < 0.1 ? 1 : 0;
+            }
+            EXPECT_GE(right, lines.size() - 1) << "seed " << seed << ", range " << first;
+        }
+    }
+}
+
 TEST(CalibrationAccuracy, AssignsNothingWhenTheRangeIsWrong) {
     const LineList list = testing::neonList();
     const Lamp lamp = neonLamp(1, 3);

@@ -176,6 +176,9 @@ void MainWindow::buildMenus() {
     QAction* histogram = addItem(analysis, "mnuAnalysisIntensityDistribution", "&Histogram (Intensity Distribution)...");
     connect(histogram, &QAction::triggered, this, [this] { reopenWithRoiImageGuard(windows::kHistogram, true); });
     markWhileOpen(histogram, windows::kHistogram);
+    QAction* calibration = addItem(analysis, "mnuAnalysisWavelengthCalibration", "Wavelength &Calibration...");
+    connect(calibration, &QAction::triggered, this, [this] { reopenWithRoiImageGuard(windows::kCalibration, true); });
+    markWhileOpen(calibration, windows::kCalibration);
     QMenu* analysisSettings = addMenu(analysis, "mnuAnalysisAnalysisSettings", "&Analysis Settings");
     connect(addItem(analysisSettings, "mnuAnalysisAnalysisSettingsOpen", "&Open..."), &QAction::triggered, this,
             &MainWindow::analysisSettingsOpen);
@@ -200,6 +203,7 @@ void MainWindow::registerWindow(std::string_view name, WindowRegistry::Factory f
         {windows::kSpectrum, "mnuAnalysisXAxisProjection"},
         {windows::kProfile, "mnuAnalysisYAxisProjection"},
         {windows::kHistogram, "mnuAnalysisIntensityDistribution"},
+        {windows::kCalibration, "mnuAnalysisWavelengthCalibration"},
     };
     QAction* checkItem = nullptr;
     for (const auto& [window, itemName] : checkedItems)

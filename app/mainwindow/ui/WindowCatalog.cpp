@@ -1,5 +1,6 @@
 #include "WindowCatalog.h"
 
+#include "CalibrationWindow.h"
 #include "CentroidWindow.h"
 #include "DataThresholdsWindow.h"
 #include "HistogramWindow.h"
@@ -61,6 +62,8 @@ void registerSecondaryWindows(MainWindow& window) {
     window.registerWindow(windows::kHistogram, [&window]() -> QWidget* {
         return new HistogramWindow(window.session(), window.services());
     });
+    // A window of its own on the screen: it writes SpecCal.txt for the open image.
+    window.registerWindow(windows::kCalibration, [&window]() -> QWidget* { return new CalibrationWindow(window.session()); });
     window.registerWindow(windows::kRoiZoomCustom, [&window]() -> QWidget* {
         return createRoiZoomCustomDialog(window.session(), window.registry(), &window);
     });

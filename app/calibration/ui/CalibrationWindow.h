@@ -1,0 +1,79 @@
+#pragma once
+// frmAnalysisWavelengthCalibrationfrm: wavelength calibration from the lamp image that
+// is open. The X projection of RoI 1 with its found lines marked and numbered, a table
+// of the lines (column, intensity, assigned wavelength, residual) in which wavelengths
+// are typed or picked from the chosen lamp's list, an automatic first guess from an
+// approximate range, the degree, the fit's RMS and a residual plot; "Write SpecCal.txt"
+// puts the file beside the image and the open image takes it at once.
+#include <QMainWindow>
+
+#include <optional>
+#include <vector>
+
+#include "LampSpectrum.h"
+#include "LineFinding.h"
+#include "LineList.h"
+#include "PolynomialFit.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTableWidget;
+
+namespace quorvix {
+
+class PlotCanvas;
+struct Session;
+
+class CalibrationWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit CalibrationWindow(Session& session, QWidget* parent = nullptr);
+
+    const CalibrationFit& fit() const { return fit_; }
+    const std::vector<FoundLine>& lines() const { return search_.lines; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void buildControls();
+    void findLinesAgain();
+    void chooseLamp();
+    void propose();
+    void assignFromList();
+    void clearAssignment();
+    void wavelengthEdited(int row, int column);
+    void fillTable();
+    void refit();
+    void drawSpectrum();
+    void drawResiduals();
+    void writeSpecCal();
+
+    Session& session_;
+    std::optional<LampSpectrum> spectrum_;
+    LineSearch search_;
+    std::vector<std::optional<double>> assigned_;  // per found line
+    std::optional<LineList> list_;
+    CalibrationFit fit_;
+    std::vector<std::size_t> fitted_;  // found line of each fitted pair
+    bool filling_ = false;
+
+    QComboBox* cboLamp_ = nullptr;
+    QLineEdit* txtFrom_ = nullptr;
+    QLineEdit* txtTo_ = nullptr;
+    QLineEdit* txtSigmas_ = nullptr;
+    PlotCanvas* picSpectrum_ = nullptr;
+    PlotCanvas* picResiduals_ = nullptr;
+    QTableWidget* grdLines_ = nullptr;
+    QComboBox* cboListLine_ = nullptr;
+    QSpinBox* spnDegree_ = nullptr;
+    QLabel* lblvalRms_ = nullptr;
+    QLabel* lblStatus_ = nullptr;
+    QPushButton* cmdWrite_ = nullptr;
+};
+
+}  // namespace quorvix
