@@ -17,7 +17,7 @@
 namespace {
 
 using namespace convtest;
-using inputfixtures::FitsSpec;
+using inputfixtures::FitsFixture;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -29,14 +29,14 @@ inputfixtures::ValueAt stored3x2(std::vector<double> v) {
     };
 }
 
-FitsSpec image3x2(int bitpix, std::vector<double> storedValues) {
+FitsFixture image3x2(int bitpix, std::vector<double> storedValues) {
     return {.bitpix = bitpix, .width = 3, .height = 2, .stored = stored3x2(std::move(storedValues))};
 }
 
-FitsSpec scaled(FitsSpec spec, std::optional<double> bzero, std::optional<double> bscale = std::nullopt) {
-    spec.bzero = bzero;
-    spec.bscale = bscale;
-    return spec;
+FitsFixture scaled(FitsFixture fixture, std::optional<double> bzero, std::optional<double> bscale = std::nullopt) {
+    fixture.bzero = bzero;
+    fixture.bscale = bscale;
+    return fixture;
 }
 
 class Fit2ZvqTest : public ::testing::Test {
@@ -46,8 +46,8 @@ protected:
     const std::string output = dir.file("out.zvq");
     const std::string errorFile = dir.file("in_error.txt");
 
-    RunResult convert(const FitsSpec& spec) {
-        EXPECT_TRUE(inputfixtures::writeFits(input, spec));
+    RunResult convert(const FitsFixture& fixture) {
+        EXPECT_TRUE(inputfixtures::writeFits(input, fixture));
         return runProgram("fit2zvq", {input, output, "ignored", errorFile});
     }
 };
@@ -57,7 +57,7 @@ protected:
 TEST_F(Fit2ZvqTest, EveryBitpixGivesItsDataTypeAndTrueValues) {
     struct Case {
         const char* what;
-        FitsSpec spec;
+        FitsFixture fixture;
         int dataType;
         std::vector<double> values;  // physical, FITS order
     };
@@ -82,7 +82,7 @@ TEST_F(Fit2ZvqTest, EveryBitpixGivesItsDataTypeAndTrueValues) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const RunResult run = convert(c.spec);
+        const RunResult run = convert(c.fixture);
         ASSERT_EQ(run.exitCode, 0) << run.errorText << readText(errorFile);
         EXPECT_FALSE(fs::exists(errorFile));
         const ZvqFile zvq = readZvqFile(output);
@@ -105,12 +105,12 @@ TEST_F(Fit2ZvqTest, EveryBitpixGivesItsDataTypeAndTrueValues) {
 
 // The image may sit in the first image extension, or carry a third axis of length 1.
 TEST_F(Fit2ZvqTest, ImageInAnExtensionOrWithAThirdAxisOfOne) {
-    FitsSpec inExtension = image3x2(16, {1, 2, 3, 4, 5, 6});
+    FitsFixture inExtension = image3x2(16, {1, 2, 3, 4, 5, 6});
     inExtension.inExtension = true;
-    FitsSpec thirdAxis = image3x2(16, {1, 2, 3, 4, 5, 6});
+    FitsFixture thirdAxis = image3x2(16, {1, 2, 3, 4, 5, 6});
     thirdAxis.extraAxes = {1};
-    for (const FitsSpec& spec : {inExtension, thirdAxis}) {
-        ASSERT_EQ(convert(spec).exitCode, 0);
+    for (const FitsFixture& fixture : {inExtension, thirdAxis}) {
+        ASSERT_EQ(convert(fixture).exitCode, 0);
         EXPECT_EQ(readZvqFile(output).values, (std::vector<double>{1, 2, 3, 4, 5, 6}));
     }
 }
@@ -119,15 +119,15 @@ TEST_F(Fit2ZvqTest, ImageInAnExtensionOrWithAThirdAxisOfOne) {
 // smallest other value, so the header's extremes stay numbers; with nothing else, 0.
 TEST_F(Fit2ZvqTest, BlankPixelsTakeTheSmallestOtherValue) {
     const double inf = std::numeric_limits<double>::infinity();
-    FitsSpec intBlank = image3x2(16, {-99, 40, 7, -99, 12, 50});
+    FitsFixture intBlank = image3x2(16, {-99, 40, 7, -99, 12, 50});
     intBlank.blank = -99;
-    FitsSpec scaledBlank = scaled(image3x2(16, {-99, 40, 7, -99, 12, 50}), 0, 0.5);
+    FitsFixture scaledBlank = scaled(image3x2(16, {-99, 40, 7, -99, 12, 50}), 0, 0.5);
     scaledBlank.blank = -99;
-    FitsSpec allBlank = image3x2(32, {5, 5, 5, 5, 5, 5});
+    FitsFixture allBlank = image3x2(32, {5, 5, 5, 5, 5, 5});
     allBlank.blank = 5;
     struct Case {
         const char* what;
-        FitsSpec spec;
+        FitsFixture fixture;
         std::vector<double> values;
     };
     const Case cases[] = {
@@ -139,7 +139,7 @@ TEST_F(Fit2ZvqTest, BlankPixelsTakeTheSmallestOtherValue) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ASSERT_EQ(convert(c.spec).exitCode, 0);
+        ASSERT_EQ(convert(c.fixture).exitCode, 0);
         const ZvqFile zvq = readZvqFile(output);
         EXPECT_EQ(zvq.values, c.values);
         const auto [lo, hi] = std::minmax_element(c.values.begin(), c.values.end());
@@ -150,15 +150,15 @@ TEST_F(Fit2ZvqTest, BlankPixelsTakeTheSmallestOtherValue) {
 
 // Refused files: the row as exit code and in the error file, and no output.
 TEST_F(Fit2ZvqTest, RefusalsGiveTheirRows) {
-    FitsSpec oneAxis = image3x2(16, {});
+    FitsFixture oneAxis = image3x2(16, {});
     oneAxis.axes = std::vector<long>{6};
-    FitsSpec threeAxes = image3x2(16, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
+    FitsFixture threeAxes = image3x2(16, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12});
     threeAxes.extraAxes = {2};
-    FitsSpec noImage = image3x2(16, {});
+    FitsFixture noImage = image3x2(16, {});
     noImage.axes = std::vector<long>{};
     struct Case {
         const char* what;
-        FitsSpec spec;
+        FitsFixture fixture;
         int row;
     };
     const Case cases[] = {
@@ -173,7 +173,7 @@ TEST_F(Fit2ZvqTest, RefusalsGiveTheirRows) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         writeBytes(output, {'o', 'l', 'd'});
-        const RunResult run = convert(c.spec);
+        const RunResult run = convert(c.fixture);
         EXPECT_EQ(run.exitCode, c.row);
         EXPECT_EQ(readText(errorFile), zvq::errorMessageLine(c.row) + "\n");
         EXPECT_EQ(readText(output), "old") << "a failed run replaced the output";

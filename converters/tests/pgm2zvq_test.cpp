@@ -16,7 +16,7 @@ namespace {
 
 using namespace convtest;
 using inputfixtures::Bytes;
-using inputfixtures::PgmSpec;
+using inputfixtures::PgmFixture;
 
 class Pgm2ZvqTest : public ::testing::Test {
 protected:

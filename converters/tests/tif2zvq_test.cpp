@@ -15,7 +15,7 @@
 namespace {
 
 using namespace convtest;
-using inputfixtures::TiffSpec;
+using inputfixtures::TiffFixture;
 
 class Tif2ZvqTest : public ::testing::Test {
 protected:
@@ -24,8 +24,8 @@ protected:
     const std::string output = dir.file("out.zvq");
     const std::string errorFile = dir.file("in_error.txt");
 
-    RunResult convert(const TiffSpec& spec) {
-        EXPECT_TRUE(inputfixtures::writeTiff(input, spec));
+    RunResult convert(const TiffFixture& fixture) {
+        EXPECT_TRUE(inputfixtures::writeTiff(input, fixture));
         return runProgram("tif2zvq", {input, output, "ignored", errorFile});
     }
 };
@@ -43,7 +43,7 @@ TEST_F(Tif2ZvqTest, AcceptedLayoutsGiveTheSamplesUpright) {
     const auto grey16 = [](int x, int y) { return 65535.0 - 1000.0 * y - 7.0 * x; };
     struct Case {
         const char* what;
-        TiffSpec spec;
+        TiffFixture fixture;
         int dataType;
     };
     const Case cases[] = {
@@ -62,17 +62,17 @@ TEST_F(Tif2ZvqTest, AcceptedLayoutsGiveTheSamplesUpright) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const RunResult run = convert(c.spec);
+        const RunResult run = convert(c.fixture);
         ASSERT_EQ(run.exitCode, 0) << readText(errorFile);
         EXPECT_FALSE(fs::exists(errorFile));
         const ZvqFile zvq = readZvqFile(output);
         EXPECT_EQ(zvq.header.dataType, c.dataType);
-        ASSERT_EQ(zvq.header.width, c.spec.width);
-        ASSERT_EQ(zvq.header.height, c.spec.height);
+        ASSERT_EQ(zvq.header.width, c.fixture.width);
+        ASSERT_EQ(zvq.header.height, c.fixture.height);
         double lo = std::numeric_limits<double>::max(), hi = -lo;
-        for (int y = 0; y < c.spec.height; ++y)
-            for (int x = 0; x < c.spec.width; ++x) {
-                const double expected = static_cast<float>(c.spec.value(x, y));
+        for (int y = 0; y < c.fixture.height; ++y)
+            for (int x = 0; x < c.fixture.width; ++x) {
+                const double expected = static_cast<float>(c.fixture.value(x, y));
                 lo = std::min(lo, expected);
                 hi = std::max(hi, expected);
                 ASSERT_EQ(zvqValueAt(zvq, x, y), expected) << x << ", " << y;
@@ -100,7 +100,7 @@ TEST_F(Tif2ZvqTest, NonFiniteFloatsTakeTheSmallestFiniteValue) {
 TEST_F(Tif2ZvqTest, OtherSampleFormatsAreRefused) {
     struct Case {
         const char* what;
-        TiffSpec spec;
+        TiffFixture fixture;
     };
     const Case cases[] = {
         {"RGB", {.width = 2, .height = 2, .bitsPerSample = 8, .samplesPerPixel = 3, .photometric = 2}},
@@ -113,7 +113,7 @@ TEST_F(Tif2ZvqTest, OtherSampleFormatsAreRefused) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         writeBytes(output, {'o', 'l', 'd'});
-        const RunResult run = convert(c.spec);
+        const RunResult run = convert(c.fixture);
         EXPECT_EQ(run.exitCode, zvq::kTiffNotGreyscale);
         EXPECT_EQ(readText(errorFile), zvq::errorMessageLine(zvq::kTiffNotGreyscale) + "\n");
         EXPECT_EQ(readText(output), "old");

@@ -9,18 +9,18 @@
 namespace fuzzing {
 namespace {
 
-using inputfixtures::FitsSpec;
-using inputfixtures::PgmSpec;
-using inputfixtures::TiffSpec;
+using inputfixtures::FitsFixture;
+using inputfixtures::PgmFixture;
+using inputfixtures::TiffFixture;
 
 std::vector<Seed> fitsSeeds() {
     std::vector<Seed> s;
-    const auto add = [&](const std::string& name, FitsSpec spec) {
-        if (spec.width == 1 && spec.height == 1) {
-            spec.width = 3;
-            spec.height = 2;
+    const auto add = [&](const std::string& name, FitsFixture fixture) {
+        if (fixture.width == 1 && fixture.height == 1) {
+            fixture.width = 3;
+            fixture.height = 2;
         }
-        s.push_back({"fit2zvq", name, inputfixtures::fitsBytes(spec)});
+        s.push_back({"fit2zvq", name, inputfixtures::fitsBytes(fixture)});
     };
     add("8.fits", {.bitpix = 8});
     add("8-bzero-128.fits", {.bitpix = 8, .bzero = -128});
@@ -45,8 +45,8 @@ std::vector<Seed> fitsSeeds() {
 
 std::vector<Seed> tiffSeeds() {
     std::vector<Seed> s;
-    const auto add = [&](const std::string& name, const TiffSpec& spec) {
-        s.push_back({"tif2zvq", name, inputfixtures::tiffBytes(spec)});
+    const auto add = [&](const std::string& name, const TiffFixture& fixture) {
+        s.push_back({"tif2zvq", name, inputfixtures::tiffBytes(fixture)});
     };
     add("8bit.tif", {.width = 3, .height = 2, .bitsPerSample = 8});
     add("16bit.tif", {.width = 3, .height = 2});

@@ -39,19 +39,19 @@ Bytes bytesVia(const char* suffix, Write write) {
 
 }  // namespace
 
-bool writeFits(const std::string& path, const FitsSpec& spec) {
+bool writeFits(const std::string& path, const FitsFixture& fixture) {
     fitsfile* file = nullptr;
     int status = 0;
     ::unlink(path.c_str());
     if (fits_create_diskfile(&file, path.c_str(), &status) != 0) return fitsFailed("create", status);
-    std::vector<long> axes{spec.width, spec.height};
-    axes.insert(axes.end(), spec.extraAxes.begin(), spec.extraAxes.end());
-    if (spec.axes) axes = *spec.axes;
-    if (spec.inExtension) fits_create_img(file, 8, 0, nullptr, &status);
-    fits_create_img(file, spec.bitpix, static_cast<int>(axes.size()), axes.data(), &status);
-    if (spec.bzero) fits_write_key(file, TDOUBLE, "BZERO", const_cast<double*>(&*spec.bzero), nullptr, &status);
-    if (spec.bscale) fits_write_key(file, TDOUBLE, "BSCALE", const_cast<double*>(&*spec.bscale), nullptr, &status);
-    if (spec.blank) fits_write_key(file, TLONGLONG, "BLANK", const_cast<long long*>(&*spec.blank), nullptr, &status);
+    std::vector<long> axes{fixture.width, fixture.height};
+    axes.insert(axes.end(), fixture.extraAxes.begin(), fixture.extraAxes.end());
+    if (fixture.axes) axes = *fixture.axes;
+    if (fixture.inExtension) fits_create_img(file, 8, 0, nullptr, &status);
+    fits_create_img(file, fixture.bitpix, static_cast<int>(axes.size()), axes.data(), &status);
+    if (fixture.bzero) fits_write_key(file, TDOUBLE, "BZERO", const_cast<double*>(&*fixture.bzero), nullptr, &status);
+    if (fixture.bscale) fits_write_key(file, TDOUBLE, "BSCALE", const_cast<double*>(&*fixture.bscale), nullptr, &status);
+    if (fixture.blank) fits_write_key(file, TLONGLONG, "BLANK", const_cast<long long*>(&*fixture.blank), nullptr, &status);
     std::size_t count = axes.empty() ? 0 : 1;
     for (long axis : axes) count *= static_cast<std::size_t>(axis);
     // The values given are the stored ones: no scaling on the way in (an HDU without
@@ -64,12 +64,12 @@ bool writeFits(const std::string& path, const FitsSpec& spec) {
     // Values in file order; stored(x, y) of a two-axis image, or stored(i, 0).
     std::vector<double> values(count);
     for (std::size_t i = 0; i < count; ++i) {
-        const bool plain = !spec.axes && spec.width > 0;
-        values[i] = plain ? spec.stored(static_cast<int>(i % static_cast<std::size_t>(spec.width)),
-                                        static_cast<int>(i / static_cast<std::size_t>(spec.width)))
-                          : spec.stored(static_cast<int>(i), 0);
+        const bool plain = !fixture.axes && fixture.width > 0;
+        values[i] = plain ? fixture.stored(static_cast<int>(i % static_cast<std::size_t>(fixture.width)),
+                                        static_cast<int>(i / static_cast<std::size_t>(fixture.width)))
+                          : fixture.stored(static_cast<int>(i), 0);
     }
-    if (count > 0 && spec.bitpix > 0) {
+    if (count > 0 && fixture.bitpix > 0) {
         std::vector<LONGLONG> ints(values.begin(), values.end());
         fits_write_img(file, TLONGLONG, 1, static_cast<LONGLONG>(count), ints.data(), &status);
     } else if (count > 0) {
@@ -80,25 +80,25 @@ bool writeFits(const std::string& path, const FitsSpec& spec) {
     return status == 0 ? true : fitsFailed("pixels", writeStatus != 0 ? writeStatus : status);
 }
 
-bool writeTiff(const std::string& path, const TiffSpec& spec) {
-    TIFF* tif = TIFFOpen(path.c_str(), spec.bigEndian ? "wb" : "wl");
+bool writeTiff(const std::string& path, const TiffFixture& fixture) {
+    TIFF* tif = TIFFOpen(path.c_str(), fixture.bigEndian ? "wb" : "wl");
     if (!tif) return false;
-    const int bytes = spec.bitsPerSample / 8;
-    const std::size_t pixelBytes = static_cast<std::size_t>(bytes) * spec.samplesPerPixel;
+    const int bytes = fixture.bitsPerSample / 8;
+    const std::size_t pixelBytes = static_cast<std::size_t>(bytes) * fixture.samplesPerPixel;
     bool ok = true;
-    for (int page = 0; page < spec.pages && ok; ++page) {
-        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(spec.width));
-        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(spec.height));
-        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, static_cast<std::uint16_t>(spec.bitsPerSample));
-        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, static_cast<std::uint16_t>(spec.samplesPerPixel));
-        TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, static_cast<std::uint16_t>(spec.sampleFormat));
-        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, static_cast<std::uint16_t>(spec.photometric));
+    for (int page = 0; page < fixture.pages && ok; ++page) {
+        TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(fixture.width));
+        TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(fixture.height));
+        TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, static_cast<std::uint16_t>(fixture.bitsPerSample));
+        TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, static_cast<std::uint16_t>(fixture.samplesPerPixel));
+        TIFFSetField(tif, TIFFTAG_SAMPLEFORMAT, static_cast<std::uint16_t>(fixture.sampleFormat));
+        TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, static_cast<std::uint16_t>(fixture.photometric));
         TIFFSetField(tif, TIFFTAG_PLANARCONFIG, static_cast<std::uint16_t>(PLANARCONFIG_CONTIG));
-        TIFFSetField(tif, TIFFTAG_COMPRESSION, static_cast<std::uint16_t>(spec.compression));
-        if (spec.pages > 1) TIFFSetField(tif, TIFFTAG_SUBFILETYPE, static_cast<std::uint32_t>(FILETYPE_PAGE));
+        TIFFSetField(tif, TIFFTAG_COMPRESSION, static_cast<std::uint16_t>(fixture.compression));
+        if (fixture.pages > 1) TIFFSetField(tif, TIFFTAG_SUBFILETYPE, static_cast<std::uint32_t>(FILETYPE_PAGE));
         // One sample of the image into its place in a buffer, in the host's byte order.
         const auto store = [&](unsigned char* at, double v) {
-            if (spec.sampleFormat == SAMPLEFORMAT_IEEEFP) {
+            if (fixture.sampleFormat == SAMPLEFORMAT_IEEEFP) {
                 const float f = static_cast<float>(v);
                 std::memcpy(at, &f, 4);
             } else if (bytes == 1) {
@@ -111,33 +111,33 @@ bool writeTiff(const std::string& path, const TiffSpec& spec) {
                 std::memcpy(at, &s, 4);
             }
         };
-        const auto valueAt = [&](int x, int y) { return spec.value(x, y) + 1000.0 * page; };
-        if (spec.tileWidth > 0) {
-            TIFFSetField(tif, TIFFTAG_TILEWIDTH, static_cast<std::uint32_t>(spec.tileWidth));
-            TIFFSetField(tif, TIFFTAG_TILELENGTH, static_cast<std::uint32_t>(spec.tileLength));
-            std::vector<unsigned char> tile(static_cast<std::size_t>(spec.tileWidth) * spec.tileLength * pixelBytes);
-            for (int ty = 0; ty < spec.height && ok; ty += spec.tileLength)
-                for (int tx = 0; tx < spec.width && ok; tx += spec.tileWidth) {
+        const auto valueAt = [&](int x, int y) { return fixture.value(x, y) + 1000.0 * page; };
+        if (fixture.tileWidth > 0) {
+            TIFFSetField(tif, TIFFTAG_TILEWIDTH, static_cast<std::uint32_t>(fixture.tileWidth));
+            TIFFSetField(tif, TIFFTAG_TILELENGTH, static_cast<std::uint32_t>(fixture.tileLength));
+            std::vector<unsigned char> tile(static_cast<std::size_t>(fixture.tileWidth) * fixture.tileLength * pixelBytes);
+            for (int ty = 0; ty < fixture.height && ok; ty += fixture.tileLength)
+                for (int tx = 0; tx < fixture.width && ok; tx += fixture.tileWidth) {
                     std::fill(tile.begin(), tile.end(), 0);
-                    for (int y = 0; y < spec.tileLength && ty + y < spec.height; ++y)
-                        for (int x = 0; x < spec.tileWidth && tx + x < spec.width; ++x)
-                            for (int s = 0; s < spec.samplesPerPixel; ++s)
-                                store(&tile[(static_cast<std::size_t>(y) * spec.tileWidth + x) * pixelBytes + s * bytes],
+                    for (int y = 0; y < fixture.tileLength && ty + y < fixture.height; ++y)
+                        for (int x = 0; x < fixture.tileWidth && tx + x < fixture.width; ++x)
+                            for (int s = 0; s < fixture.samplesPerPixel; ++s)
+                                store(&tile[(static_cast<std::size_t>(y) * fixture.tileWidth + x) * pixelBytes + s * bytes],
                                       valueAt(tx + x, ty + y));
                     ok = TIFFWriteTile(tif, tile.data(), static_cast<std::uint32_t>(tx), static_cast<std::uint32_t>(ty),
                                        0, 0) >= 0;
                 }
         } else {
             TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP,
-                         spec.rowsPerStrip > 0 ? static_cast<std::uint32_t>(spec.rowsPerStrip)
+                         fixture.rowsPerStrip > 0 ? static_cast<std::uint32_t>(fixture.rowsPerStrip)
                                                : TIFFDefaultStripSize(tif, 0));
             // Samples below 8 bits are written as zeros.
             std::vector<unsigned char> row(
-                bytes > 0 ? static_cast<std::size_t>(spec.width) * pixelBytes
-                          : (static_cast<std::size_t>(spec.width) * spec.bitsPerSample * spec.samplesPerPixel + 7) / 8);
-            for (int y = 0; y < spec.height && ok; ++y) {
-                for (int x = 0; x < spec.width && bytes > 0; ++x)
-                    for (int s = 0; s < spec.samplesPerPixel; ++s)
+                bytes > 0 ? static_cast<std::size_t>(fixture.width) * pixelBytes
+                          : (static_cast<std::size_t>(fixture.width) * fixture.bitsPerSample * fixture.samplesPerPixel + 7) / 8);
+            for (int y = 0; y < fixture.height && ok; ++y) {
+                for (int x = 0; x < fixture.width && bytes > 0; ++x)
+                    for (int s = 0; s < fixture.samplesPerPixel; ++s)
                         store(&row[static_cast<std::size_t>(x) * pixelBytes + s * bytes], valueAt(x, y));
                 ok = TIFFWriteScanline(tif, row.data(), static_cast<std::uint32_t>(y), 0) == 1;
             }
@@ -148,18 +148,18 @@ bool writeTiff(const std::string& path, const TiffSpec& spec) {
     return ok;
 }
 
-Bytes makePgm(const PgmSpec& spec) {
-    const std::string& sep = spec.headerSeparator;
-    std::string text = std::string(spec.plain ? "P2" : "P5") + sep + std::to_string(spec.width) + sep +
-                       std::to_string(spec.height) + sep + std::to_string(spec.maxval) + "\n";
+Bytes makePgm(const PgmFixture& fixture) {
+    const std::string& sep = fixture.headerSeparator;
+    std::string text = std::string(fixture.plain ? "P2" : "P5") + sep + std::to_string(fixture.width) + sep +
+                       std::to_string(fixture.height) + sep + std::to_string(fixture.maxval) + "\n";
     Bytes bytes(text.begin(), text.end());
-    for (int y = 0; y < spec.height; ++y) {
-        for (int x = 0; x < spec.width; ++x) {
-            const auto v = static_cast<unsigned>(spec.value(x, y));
-            if (spec.plain) {
-                const std::string sample = std::to_string(v) + (x + 1 == spec.width ? "\n" : " ");
+    for (int y = 0; y < fixture.height; ++y) {
+        for (int x = 0; x < fixture.width; ++x) {
+            const auto v = static_cast<unsigned>(fixture.value(x, y));
+            if (fixture.plain) {
+                const std::string sample = std::to_string(v) + (x + 1 == fixture.width ? "\n" : " ");
                 bytes.insert(bytes.end(), sample.begin(), sample.end());
-            } else if (spec.maxval > 255) {
+            } else if (fixture.maxval > 255) {
                 bytes.push_back(static_cast<std::uint8_t>(v >> 8));
                 bytes.push_back(static_cast<std::uint8_t>(v));
             } else {
@@ -170,12 +170,12 @@ Bytes makePgm(const PgmSpec& spec) {
     return bytes;
 }
 
-Bytes fitsBytes(const FitsSpec& spec) {
-    return bytesVia(".fits", [&](const std::string& path) { return writeFits(path, spec); });
+Bytes fitsBytes(const FitsFixture& fixture) {
+    return bytesVia(".fits", [&](const std::string& path) { return writeFits(path, fixture); });
 }
 
-Bytes tiffBytes(const TiffSpec& spec) {
-    return bytesVia(".tif", [&](const std::string& path) { return writeTiff(path, spec); });
+Bytes tiffBytes(const TiffFixture& fixture) {
+    return bytesVia(".tif", [&](const std::string& path) { return writeTiff(path, fixture); });
 }
 
 }  // namespace inputfixtures

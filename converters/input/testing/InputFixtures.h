@@ -14,7 +14,7 @@ namespace inputfixtures {
 using Bytes = std::vector<std::uint8_t>;
 using ValueAt = std::function<double(int x, int y)>;
 
-struct FitsSpec {
+struct FitsFixture {
     int bitpix = 16;
     int width = 1;
     int height = 1;
@@ -27,9 +27,9 @@ struct FitsSpec {
     ValueAt stored = [](int x, int y) { return x + 10 * y; };
 };
 // False (and a message on standard error) when CFITSIO fails.
-bool writeFits(const std::string& path, const FitsSpec& spec);
+bool writeFits(const std::string& path, const FitsFixture& fixture);
 
-struct TiffSpec {
+struct TiffFixture {
     int width = 1;
     int height = 1;
     int bitsPerSample = 16;
@@ -44,9 +44,9 @@ struct TiffSpec {
     int pages = 1;         // later pages hold the values plus 1000 x page
     ValueAt value = [](int x, int y) { return x + 10 * y; };  // y = 0 the top row
 };
-bool writeTiff(const std::string& path, const TiffSpec& spec);
+bool writeTiff(const std::string& path, const TiffFixture& fixture);
 
-struct PgmSpec {
+struct PgmFixture {
     bool plain = false;    // P2 instead of P5
     int width = 1;
     int height = 1;
@@ -54,10 +54,10 @@ struct PgmSpec {
     std::string headerSeparator = "\n";  // between the header's fields
     ValueAt value = [](int x, int y) { return x + 10 * y; };  // y = 0 the top row
 };
-Bytes makePgm(const PgmSpec& spec);
+Bytes makePgm(const PgmFixture& fixture);
 
 // The bytes of a file written by one of the writers above (through a temporary file).
-Bytes fitsBytes(const FitsSpec& spec);
-Bytes tiffBytes(const TiffSpec& spec);
+Bytes fitsBytes(const FitsFixture& fixture);
+Bytes tiffBytes(const TiffFixture& fixture);
 
 }  // namespace inputfixtures
