@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "PixelVector.h"
+
 namespace quorvix {
 
 struct DisplayThresholds {
@@ -28,7 +30,7 @@ struct DisplayState {
     bool displayInverted = false;  // "In&vert Display"
     std::array<std::int32_t, 4096> intensityHistogram{};
     // 4 bytes per pixel in image order: blue, green, red, 0.
-    std::vector<std::uint8_t> buffer;
+    PixelVector<std::uint8_t> buffer;
 };
 
 // The 40-byte info header of the display bitmap, preset by an open.

@@ -38,7 +38,7 @@ struct RoiView {
     bool invertDisplay = false;
     bool intensityInvertedAtLoad = false;
     bool displayInverted = false;
-    std::vector<std::uint8_t> buffer;  // ROI display buffer, 4 bytes per ROI pixel
+    PixelVector<std::uint8_t> buffer;  // ROI display buffer, 4 bytes per ROI pixel
 };
 
 }  // namespace quorvix

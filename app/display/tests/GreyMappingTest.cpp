@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <limits>
 #include <vector>
+#include <span>
 
 #include "BuildDisplay.h"
 #include "GreyMapping.h"
@@ -23,7 +24,7 @@ std::vector<std::uint8_t> mapValues(const std::vector<T>& values, T lower, T upp
 }
 
 // Every pixel must be g, g, g, 0.
-void expectPixel(const std::vector<std::uint8_t>& out, std::size_t i, int grey) {
+void expectPixel(std::span<const std::uint8_t> out, std::size_t i, int grey) {
     EXPECT_EQ(out[4 * i], grey) << "pixel " << i;
     EXPECT_EQ(out[4 * i + 1], grey) << "pixel " << i;
     EXPECT_EQ(out[4 * i + 2], grey) << "pixel " << i;

@@ -1,25 +1,22 @@
 #include "LargePicture.h"
 
-#include <sys/mman.h>
-
 #include <climits>
 #include <cstddef>
+
+#include "state/PixelVector.h"
 
 namespace quorvix {
 namespace {
 
-// Below this the ordinary allocation is as fast.
-constexpr std::size_t kOwnMappingBytes = std::size_t{8} << 20;
-
-struct Mapping {
+struct Block {
     void* address;
     std::size_t bytes;
 };
 
-void unmapPicture(void* info) {
-    const auto* mapping = static_cast<Mapping*>(info);
-    ::munmap(mapping->address, mapping->bytes);
-    delete mapping;
+void releasePicture(void* info) {
+    const auto* block = static_cast<Block*>(info);
+    pixel_memory::unmapBlock(block->address, block->bytes);
+    delete block;
 }
 
 }  // namespace
@@ -28,16 +25,14 @@ QImage uninitializedPicture(int width, int height) {
     if (width <= 0 || height <= 0) return {};
     const std::size_t stride = std::size_t{4} * static_cast<std::size_t>(width);
     const std::size_t bytes = stride * static_cast<std::size_t>(height);
-    if (bytes < kOwnMappingBytes || stride > static_cast<std::size_t>(INT_MAX)) return QImage(width, height, QImage::Format_RGB32);
-    void* address = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (address == MAP_FAILED) return QImage(width, height, QImage::Format_RGB32);
-#ifdef MADV_HUGEPAGE
-    ::madvise(address, bytes, MADV_HUGEPAGE);  // advice only: without it the picture still works
-#endif
-    auto* mapping = new Mapping{address, bytes};
+    if (bytes < pixel_memory::kOwnMappingBytes || stride > static_cast<std::size_t>(INT_MAX))
+        return QImage(width, height, QImage::Format_RGB32);
+    void* address = pixel_memory::mapBlock(bytes);
+    if (address == nullptr) return QImage(width, height, QImage::Format_RGB32);
+    auto* block = new Block{address, bytes};
     QImage picture(static_cast<uchar*>(address), width, height, static_cast<qsizetype>(stride), QImage::Format_RGB32,
-                   unmapPicture, mapping);
-    if (picture.isNull()) unmapPicture(mapping);
+                   releasePicture, block);
+    if (picture.isNull()) releasePicture(block);
     return picture;
 }
 
