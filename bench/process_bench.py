@@ -128,21 +128,30 @@ def main():
                    check=True)
     copy = os.path.join(work, "copy.out")
 
+    # Every command writes a file that does not exist yet, as the program's converters
+    # do (their temporary ZVQ files are new each time): freeing a previous 100 MB file,
+    # and the file system's flush when a file replaces another, would otherwise fall on
+    # some commands and not on others (cat's output is truncated before cat starts).
+    def fresh(path):
+        if os.path.exists(path):
+            os.remove(path)
+        return path
+
     def cat(path):
         def go():
-            with open(copy, "wb") as out:
+            with open(fresh(copy), "wb") as out:
                 return run(["cat", path], stdout=out)
         return go
 
     def from_zvq(name, extension):
         out = os.path.join(work, "out" + extension)
-        return lambda: run([binary(name)], env=converter_env(WNX_ZVQINFN=zvq, WNX_OUTFN=out, WNX_ERROUTFN=err))
+        return lambda: run([binary(name)], env=converter_env(WNX_ZVQINFN=zvq, WNX_OUTFN=fresh(out), WNX_ERROUTFN=err))
 
     missing = os.path.join(work, "missing.zvq")
     commands = {
         "cat BMP (75 MB)": cat(bmp),
         "bmp2zvq": lambda: run([binary("bmp2zvq")], env=converter_env(
-            WNX_INFN=bmp, WNX_ZVQOUTFN=os.path.join(work, "again.zvq"), WNX_ERROUTFN=err)),
+            WNX_INFN=bmp, WNX_ZVQOUTFN=fresh(os.path.join(work, "again.zvq")), WNX_ERROUTFN=err)),
         "cat ZVQ (100 MB)": cat(zvq),
         "zvq2fit": from_zvq("zvq2fit", ".fit"),
         "zvq2pgm": from_zvq("zvq2pgm", ".pgm"),

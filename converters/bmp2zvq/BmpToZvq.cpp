@@ -5,6 +5,7 @@
 #include <new>
 
 #include "ConverterFiles.h"
+#include "GreyRows.h"
 #include "AtomicFile.h"
 #include "ErrorMessageTable.h"
 #include "ZvqHeader.h"
@@ -21,24 +22,16 @@ struct GreyRange {
 };
 
 // Converts `rows` stored BMP rows to int32 grey levels, widening the range.
-template <std::uint32_t BytesPerPixel>
-void convertRows(const unsigned char* in, unsigned char* out, std::int32_t width, std::int32_t rows,
-                 std::uint64_t rowPad, GreyRange& range) {
-    std::uint8_t lo = range.minimum;
-    std::uint8_t hi = range.maximum;
+void convertRows(std::uint32_t bytesPerPixel, const unsigned char* in, unsigned char* out, std::int32_t width,
+                 std::int32_t rows, std::uint64_t rowPad, GreyRange& range) {
+    const auto convertRow = bytesPerPixel == 4 ? greyRow4 : greyRow3;
+    const std::uint64_t inRowBytes = std::uint64_t{bytesPerPixel} * static_cast<std::uint64_t>(width) + rowPad;
+    const std::uint64_t outRowBytes = 4u * static_cast<std::uint64_t>(width);
     for (std::int32_t row = 0; row < rows; ++row) {
-        for (std::int32_t x = 0; x < width; ++x) {
-            const std::uint8_t grey = greyOf(in[0], in[1], in[2]);
-            in += BytesPerPixel;  // a fourth byte is ignored
-            lo = std::min(lo, grey);
-            hi = std::max(hi, grey);
-            zvq::storeLE32(out, grey);
-            out += 4;
-        }
-        in += rowPad;
+        convertRow(in, out, width, range.minimum, range.maximum);
+        in += inRowBytes;
+        out += outRowBytes;
     }
-    range.minimum = lo;
-    range.maximum = hi;
 }
 
 }  // namespace
@@ -66,10 +59,7 @@ int writeZvqFromBmp(std::FILE* in, std::FILE* out, const BmpLayout& layout) {
             // Minimum and maximum start from the very first pixel of the image.
             range.minimum = range.maximum = greyOf(inBuffer[0], inBuffer[1], inBuffer[2]);
         }
-        if (layout.bytesPerPixel == 4)
-            convertRows<4>(inBuffer.get(), outBuffer.get(), layout.width, rows, layout.rowPad, range);
-        else
-            convertRows<3>(inBuffer.get(), outBuffer.get(), layout.width, rows, layout.rowPad, range);
+        convertRows(layout.bytesPerPixel, inBuffer.get(), outBuffer.get(), layout.width, rows, layout.rowPad, range);
         const std::size_t writeBytes = outRowBytes * static_cast<std::uint64_t>(rows);
         if (std::fwrite(outBuffer.get(), 1, writeBytes, out) != writeBytes) return zvq::kZvqWriteImage;
     }
