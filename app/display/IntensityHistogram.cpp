@@ -7,24 +7,28 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define QUORVIX_WIDE_LANES 1
+#endif
 
 namespace quorvix {
 namespace {
 
-// Bins are computed a block at a time (in vector lanes), then counted into two
+// Bins are computed a block at a time (in vector lanes), then counted into four
 // interleaved partial histograms so that runs of equal bins do not wait on each other's
-// increments. The partial counts are 16 bits wide, so that both fit the processor's
-// first-level cache beside the pixels streaming through; they are added to the
-// histogram after every kFlushPixels pixels, before one of them could overflow.
+// increments. The partial counts are 16 bits wide, so that they stay in the processor's
+// nearest caches beside the pixels streaming through; they are added to the histogram
+// after every kFlushPixels pixels, before one of them could overflow.
 constexpr std::size_t kBlock = 2048;
 constexpr std::size_t kMaxBins = 4096;
 constexpr std::size_t kFlushPixels = 32 * kBlock;  // at most 32768 increments of one partial count
 static_assert(kFlushPixels / 2 <= 65535);
 
-// Padded so that the same bin of the two is not a multiple of 4096 bytes apart: the
-// processor would otherwise take an increment of one as possibly overlapping a read of
-// the other and wait for it.
-using PartialCounts = std::array<std::array<std::uint16_t, kMaxBins + 64>, 2>;
+// Padded so that the same bin of two of them is not a multiple of 4096 bytes apart:
+// the processor would otherwise take an increment of one as possibly overlapping a read
+// of the other and wait for it.
+using PartialCounts = std::array<std::array<std::uint16_t, kMaxBins + 64>, 4>;
 
 class BlockCounter {
 public:
@@ -32,9 +36,11 @@ public:
 
     void count(const std::int32_t* bins, std::size_t len) {
         std::size_t i = 0;
-        for (; i + 2 <= len; i += 2) {
+        for (; i + 4 <= len; i += 4) {
             ++partial_[0][static_cast<std::size_t>(bins[i])];
             ++partial_[1][static_cast<std::size_t>(bins[i + 1])];
+            ++partial_[2][static_cast<std::size_t>(bins[i + 2])];
+            ++partial_[3][static_cast<std::size_t>(bins[i + 3])];
         }
         for (; i < len; ++i) ++partial_[0][static_cast<std::size_t>(bins[i])];
         pending_ += len;
@@ -42,7 +48,7 @@ public:
     }
 
     void flush() {
-        for (std::size_t k = 0; k < counts_.size(); ++k) counts_[k] += partial_[0][k] + partial_[1][k];
+        for (std::size_t k = 0; k < counts_.size(); ++k) counts_[k] += partial_[0][k] + partial_[1][k] + partial_[2][k] + partial_[3][k];
         partial_ = PartialCounts{};
         pending_ = 0;
     }
@@ -77,13 +83,19 @@ void countBlocks(std::span<const T> pixels, const BinsOf& binsOf, std::span<std:
     counter.flush();
 }
 
-// Integer bins two lanes an instruction: the formula's double-precision operations in
-// the same order (the offset and its product exact, one division), limited with max and
-// min as clampToBins does, and rounded halves to even by the conversion, as
-// nearestEvenSmall does under the default rounding mode. Returns how many pixels it
-// binned; the caller bins the rest.
-std::size_t intBinLanes(const std::int32_t* px, std::size_t len, double minimum, double range, double lastBin,
-                        std::int32_t* bins) {
+}  // namespace
+
+namespace histogram_lanes {
+
+// Integer bins in vector lanes: the formula's double-precision operations in the same
+// order (the offset and its product exact, one division), limited with max and min as
+// clampToBins does, and rounded halves to even by the conversion, as nearestEvenSmall
+// does under the default rounding mode. Each returns how many pixels it binned; the
+// caller bins the rest. The division dominates, so wider lanes pay off directly.
+namespace {
+
+std::size_t sse2Bins(const std::int32_t* px, std::size_t len, double minimum, double range, double lastBin,
+                     std::int32_t* bins) {
     std::size_t i = 0;
 #if defined(__SSE2__)
     const __m128d minV = _mm_set1_pd(minimum);
@@ -103,8 +115,115 @@ std::size_t intBinLanes(const std::int32_t* px, std::size_t len, double minimum,
     return i;
 }
 
-// Ranges of up to this many values are counted value by value first.
-constexpr std::int64_t kValueCountsMax = 65536;
+#if defined(QUORVIX_WIDE_LANES)
+__attribute__((target("avx2"))) std::size_t avx2Bins(const std::int32_t* px, std::size_t len, double minimum,
+                                                     double range, double lastBin, std::int32_t* bins) {
+    const __m256d minV = _mm256_set1_pd(minimum);
+    const __m256d rangeV = _mm256_set1_pd(range);
+    const __m256d lastV = _mm256_set1_pd(lastBin);
+    const __m256d zero = _mm256_setzero_pd();
+    std::size_t i = 0;
+    for (; i + 4 <= len; i += 4) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(px + i));
+        const __m256d q = _mm256_div_pd(_mm256_mul_pd(_mm256_sub_pd(_mm256_cvtepi32_pd(v), minV), lastV), rangeV);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(bins + i), _mm256_cvtpd_epi32(_mm256_min_pd(_mm256_max_pd(q, zero), lastV)));
+    }
+    return i;
+}
+
+// GCC 12 takes the placeholder operand of its own AVX-512 intrinsics (the unused
+// merge source) for an uninitialised read.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+__attribute__((target("avx512f"))) std::size_t avx512Bins(const std::int32_t* px, std::size_t len, double minimum,
+                                                          double range, double lastBin, std::int32_t* bins) {
+    const __m512d minV = _mm512_set1_pd(minimum);
+    const __m512d rangeV = _mm512_set1_pd(range);
+    const __m512d lastV = _mm512_set1_pd(lastBin);
+    const __m512d zero = _mm512_setzero_pd();
+    std::size_t i = 0;
+    for (; i + 8 <= len; i += 8) {
+        const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(px + i));
+        const __m512d q = _mm512_div_pd(_mm512_mul_pd(_mm512_sub_pd(_mm512_cvtepi32_pd(v), minV), lastV), rangeV);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bins + i),
+                            _mm512_cvtpd_epi32(_mm512_min_pd(_mm512_max_pd(q, zero), lastV)));
+    }
+    return i;
+}
+#pragma GCC diagnostic pop
+#endif
+
+}  // namespace
+
+bool available(Lanes lanes) {
+    switch (lanes) {
+        case Lanes::Plain:
+            return true;
+        case Lanes::Sse2:
+#if defined(__SSE2__)
+            return true;
+#else
+            return false;
+#endif
+        case Lanes::Avx2:
+#if defined(QUORVIX_WIDE_LANES)
+            return __builtin_cpu_supports("avx2");
+#else
+            return false;
+#endif
+        case Lanes::Avx512:
+#if defined(QUORVIX_WIDE_LANES)
+            return __builtin_cpu_supports("avx512f");
+#else
+            return false;
+#endif
+    }
+    return false;
+}
+
+Lanes widest() {
+    static const Lanes best = available(Lanes::Avx512) ? Lanes::Avx512
+                              : available(Lanes::Avx2) ? Lanes::Avx2
+                              : available(Lanes::Sse2) ? Lanes::Sse2
+                                                       : Lanes::Plain;
+    return best;
+}
+
+std::size_t intBins(Lanes lanes, const std::int32_t* px, std::size_t len, double minimum, double range,
+                    double lastBin, std::int32_t* bins) {
+    std::size_t done = 0;
+    switch (lanes) {
+        case Lanes::Plain:
+            break;
+        case Lanes::Sse2:
+            done = sse2Bins(px, len, minimum, range, lastBin, bins);
+            break;
+#if defined(QUORVIX_WIDE_LANES)
+        case Lanes::Avx2:
+            done = avx2Bins(px, len, minimum, range, lastBin, bins);
+            break;
+        case Lanes::Avx512:
+            done = avx512Bins(px, len, minimum, range, lastBin, bins);
+            break;
+#else
+        default:
+            break;
+#endif
+    }
+    for (std::size_t i = done; i < len; ++i) bins[i] = histogramBin(px[i], minimum, range, lastBin);
+    return len;
+}
+
+}  // namespace histogram_lanes
+
+namespace {
+
+// Ranges of fewer values than this are counted value by value first: up to 4096 values
+// the counts stay in the first-level cache; up to 65536 (a 16-bit camera) counting is
+// still faster than the formula two lanes at a time, but not than four or eight.
+std::int64_t valueCountsLimit(histogram_lanes::Lanes lanes) {
+    return lanes == histogram_lanes::Lanes::Avx2 || lanes == histogram_lanes::Lanes::Avx512 ? 4096 : 65536;
+}
 
 // Counts every pixel's offset from minimum (values outside minimum ... minimum + range
 // counted at the nearer end), then adds each offset's count to its bin: one increment
@@ -131,11 +250,12 @@ void fillHistogram(std::span<const std::int32_t> pixels, std::int32_t minimum, s
                    std::span<std::int32_t> counts) {
     std::fill(counts.begin(), counts.end(), 0);
     if (counts.empty()) return;
-    // Up to 65536 values (a 16-bit camera) the values are counted first; above, each
-    // bin is computed with the formula itself (faster on this hardware than a step table
-    // of the bins of the offsets). Both are exact.
+    // Small ranges are counted value by value first; larger ones get each bin from the
+    // formula itself, in vector lanes (faster than a step table of the bins of the
+    // offsets). Both are exact.
+    const histogram_lanes::Lanes lanes = histogram_lanes::widest();
     const std::int64_t wholeRange = histogramRange(minimum, maximum);
-    if (wholeRange < kValueCountsMax) {
+    if (wholeRange < valueCountsLimit(lanes)) {
         fillFromValueCounts(pixels, minimum, wholeRange, counts);
         return;
     }
@@ -145,8 +265,7 @@ void fillHistogram(std::span<const std::int32_t> pixels, std::int32_t minimum, s
     countBlocks(
         pixels,
         [=](const std::int32_t* px, std::size_t len, std::int32_t* bins) {
-            for (std::size_t i = intBinLanes(px, len, minW, range, lastBin, bins); i < len; ++i)
-                bins[i] = histogramBin(px[i], minW, range, lastBin);
+            histogram_lanes::intBins(lanes, px, len, minW, range, lastBin, bins);
         },
         counts);
 }

@@ -2,6 +2,7 @@
 // Histograms of data values over the range minimum ... maximum. The main view uses
 // 4096 bins, the ROI image 256; bin k of N holds the values nearest to
 // minimum + k * range / (N - 1), so the two end bins are half as wide as the others.
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -40,5 +41,17 @@ inline std::int32_t histogramBin(float v, float minimum, float range, float last
 void fillHistogram(std::span<const std::int32_t> pixels, std::int32_t minimum, std::int32_t maximum,
                    std::span<std::int32_t> counts);
 void fillHistogram(std::span<const float> pixels, float minimum, float maximum, std::span<std::int32_t> counts);
+
+// The vector paths of the wide-range integer histogram, open to tests so that every
+// width this processor has can be checked against the formula.
+namespace histogram_lanes {
+enum class Lanes { Plain, Sse2, Avx2, Avx512 };
+bool available(Lanes lanes);
+// The widest available, which fillHistogram uses.
+Lanes widest();
+// Sets bins[0 ... len) to each pixel's bin, with the given lanes and a scalar tail.
+std::size_t intBins(Lanes lanes, const std::int32_t* px, std::size_t len, double minimum, double range,
+                    double lastBin, std::int32_t* bins);
+}  // namespace histogram_lanes
 
 }  // namespace quorvix

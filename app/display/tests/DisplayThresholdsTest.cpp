@@ -1,6 +1,8 @@
 // Intensity histogram and the per-cent <-> absolute threshold conversions.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -70,6 +72,37 @@ TEST(BuildHistogram, LargeImagesBinEveryValueAsTheFormulaDoes) {
         for (const std::int32_t v : values)
             ++expected[static_cast<std::size_t>(histogramBin(v, c.min, static_cast<double>(range), 4095.0))];
         EXPECT_EQ(histogramOf(values, c.min, c.max), expected);
+    }
+}
+
+TEST(BuildHistogram, EveryVectorWidthBinsEdgeValuesAsTheFormulaDoes) {
+    // Every lane position of each width this processor has, with a scalar tail: the
+    // int32 extremes, values around ties and the data extremes, for ranges with and
+    // without exact products.
+    using histogram_lanes::Lanes;
+    const std::vector<std::int32_t> edges = {INT32_MIN, INT32_MIN + 1, -2000000000, -1000000001, -1000000000,
+                                             -1, 0, 1, 999, 1000, 1001, 3000, 4094, 4095, 4096, 8189995,
+                                             1000000000, 1999999999, 2000000000, INT32_MAX - 1, INT32_MAX};
+    struct Range {
+        std::int32_t min, max;
+        double lastBin;
+    };
+    for (const Range r : {Range{-5, 8189995, 4095.0}, Range{-2000000000, 2000000000, 4095.0},
+                          Range{INT32_MIN, INT32_MAX, 255.0}, Range{0, 4000, 255.0}}) {
+        const double range = static_cast<double>(histogramRange(r.min, r.max));
+        for (const Lanes lanes : {Lanes::Plain, Lanes::Sse2, Lanes::Avx2, Lanes::Avx512}) {
+            if (!histogram_lanes::available(lanes)) continue;
+            for (std::size_t shift = 0; shift < 8; ++shift) {
+                std::vector<std::int32_t> px(shift, 0);
+                px.insert(px.end(), edges.begin(), edges.end());
+                std::vector<std::int32_t> bins(px.size(), -1);
+                histogram_lanes::intBins(lanes, px.data(), px.size(), r.min, range, r.lastBin, bins.data());
+                for (std::size_t i = 0; i < px.size(); ++i)
+                    ASSERT_EQ(bins[i], histogramBin(px[i], r.min, range, r.lastBin))
+                        << "lanes " << static_cast<int>(lanes) << ", value " << px[i] << ", range " << r.min << " ... "
+                        << r.max;
+            }
+        }
     }
 }
 
