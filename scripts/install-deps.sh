@@ -6,6 +6,7 @@ packages=(
   build-essential cmake pkg-config
   qt6-base-dev libqt6test6 qt6-qpa-plugins
   libcfitsio-dev libtiff-dev
+  zlib1g-dev libbz2-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb
   desktop-file-utils

@@ -227,21 +227,42 @@ std::int64_t valueCountsLimit(histogram_lanes::Lanes lanes) {
 
 // Counts every pixel's offset from minimum (values outside minimum ... minimum + range
 // counted at the nearer end), then adds each offset's count to its bin: one increment
-// a pixel and the formula once a value, instead of once a pixel.
+// a pixel and the formula once a value, instead of once a pixel. Small ranges are
+// counted into four interleaved arrays, so that runs of equal values (flat parts of
+// an 8-bit picture) do not wait on each other's increments.
 void fillFromValueCounts(std::span<const std::int32_t> pixels, std::int32_t minimum, std::int64_t range,
                          std::span<std::int32_t> counts) {
-    std::vector<std::int32_t> values(static_cast<std::size_t>(range) + 1, 0);
+    const std::size_t stride = static_cast<std::size_t>(range) + 1;
+    const std::size_t ways = stride <= 4096 ? 4 : 1;
+    std::vector<std::int32_t> values(ways * stride, 0);
     const std::int64_t top = range;
-    for (const std::int32_t v : pixels) {
+    const auto offset = [&](std::int32_t v) {
         std::int64_t d = std::int64_t{v} - minimum;
         d = d < 0 ? 0 : d;
         d = d > top ? top : d;
-        ++values[static_cast<std::size_t>(d)];
+        return static_cast<std::size_t>(d);
+    };
+    std::size_t i = 0;
+    if (ways == 4) {
+        std::int32_t* const v0 = values.data();
+        std::int32_t* const v1 = v0 + stride;
+        std::int32_t* const v2 = v1 + stride;
+        std::int32_t* const v3 = v2 + stride;
+        for (; i + 4 <= pixels.size(); i += 4) {
+            ++v0[offset(pixels[i])];
+            ++v1[offset(pixels[i + 1])];
+            ++v2[offset(pixels[i + 2])];
+            ++v3[offset(pixels[i + 3])];
+        }
     }
+    for (; i < pixels.size(); ++i) ++values[offset(pixels[i])];
     const double rangeW = static_cast<double>(range);
     const double lastBin = static_cast<double>(counts.size() - 1);
-    for (std::size_t d = 0; d < values.size(); ++d)
-        if (values[d] != 0) counts[static_cast<std::size_t>(binOfOffset(static_cast<double>(d), rangeW, lastBin))] += values[d];
+    for (std::size_t d = 0; d < stride; ++d) {
+        std::int32_t n = 0;
+        for (std::size_t w = 0; w < ways; ++w) n += values[w * stride + d];
+        if (n != 0) counts[static_cast<std::size_t>(binOfOffset(static_cast<double>(d), rangeW, lastBin))] += n;
+    }
 }
 
 }  // namespace
