@@ -1,6 +1,7 @@
 #include "BatchRun.h"
 
 #include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,7 +125,7 @@ private:
 // temporary folder and pixel storage); they meet only here.
 struct RunShared {
     const BatchOptions& options;
-    const volatile std::sig_atomic_t* stopSignal;
+    const StopSignal* stopSignal;
     std::string appDataFolder;
     bool progress = false;
     OutputRegistry outputs;
@@ -150,7 +151,7 @@ struct RunShared {
         return image;
     }
 
-    RunShared(const BatchOptions& o, const volatile std::sig_atomic_t* stop)
+    RunShared(const BatchOptions& o, const StopSignal* stop)
         : options(o),
           stopSignal(stop),
           outputs(o),
@@ -249,7 +250,7 @@ void runJobsInParallel(RunShared& run, const std::vector<std::string>& tempFolde
             finished.wait_for(lock, std::chrono::milliseconds(20));
             // Passed on again at every turn: a job may have been between starting a
             // converter and waiting for it.
-            const int signal = run.stopSignal != nullptr ? static_cast<int>(*run.stopSignal) : 0;
+            const int signal = run.stopSignal != nullptr ? run.stopSignal->load() : 0;
             if (signal != 0)
                 for (std::thread& thread : threads) ::pthread_kill(thread.native_handle(), signal);
         }
@@ -266,7 +267,7 @@ unsigned jobCount(const BatchOptions& options) {
 
 const char* batchVersionText() { return QUORVIX_BATCH_VERSION; }
 
-int runBatch(const BatchOptions& options, const volatile std::sig_atomic_t* stopSignal) {
+int runBatch(const BatchOptions& options, const StopSignal* stopSignal) {
     const std::string programName(bm::kProgramName);
     StderrErrorSink sink(programName);
     auto session = std::make_unique<Session>(sink);
@@ -303,7 +304,7 @@ int runBatch(const BatchOptions& options, const volatile std::sig_atomic_t* stop
         runJobsInParallel(run, tempFolders);
     run.messages.flushAll();
     if (run.error) std::rethrow_exception(run.error);
-    if (s.stopping()) return 128 + static_cast<int>(*stopSignal);
+    if (s.stopping()) return 128 + stopSignal->load();
 
     std::vector<SummaryRow> rows;
     bool anyFailed = false;

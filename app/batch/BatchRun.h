@@ -1,7 +1,7 @@
 #pragma once
 // A whole batch: the folders, the images (options.jobs of them at a time, each job
 // with a session of its own) with their progress lines, the summary.
-#include <csignal>
+#include "Session.h"
 
 #include "BatchOptions.h"
 
@@ -20,7 +20,7 @@ namespace quorvix {
 // image in progress and the run's temporary folder, writes no summary, and returns
 // 128 + the signal number. With several jobs the run's threads must leave the signal
 // unblocked with a handler that sets it (without SA_RESTART): it is passed on to each.
-int runBatch(const BatchOptions& options, const volatile std::sig_atomic_t* stopSignal = nullptr);
+int runBatch(const BatchOptions& options, const StopSignal* stopSignal = nullptr);
 
 // The program's version, major.minor.revision.
 const char* batchVersionText();

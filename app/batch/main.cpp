@@ -12,10 +12,10 @@
 namespace {
 
 // The signal that asked the run to stop, 0 while none did. The one piece of state a
-// signal handler can share with the program.
-volatile std::sig_atomic_t stopSignal = 0;
+// signal handler shares with the program's threads.
+quorvix::StopSignal stopSignal{0};
 
-void requestStop(int signal) { stopSignal = signal; }
+void requestStop(int signal) { stopSignal.store(signal); }
 
 // Interrupt, terminate and hang-up stop the run in an orderly way. The handler is
 // installed without SA_RESTART, so that waiting for a converter is interrupted.

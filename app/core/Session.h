@@ -1,7 +1,7 @@
 #pragma once
 // The program-wide state: one owning object created by main (or a test) and passed
 // by reference to every routine and window.
-#include <csignal>
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -17,6 +17,12 @@
 #include "state/ViewState.h"
 
 namespace quorvix {
+
+// The number of the signal that asked a run to stop, 0 while none did: written by a
+// signal handler on whichever thread the signal reaches, read by every job. Lock-free,
+// so that the handler may store it.
+using StopSignal = std::atomic<int>;
+static_assert(StopSignal::is_always_lock_free);
 
 // Callbacks through which the engine asks the windows to follow a state change.
 // Each may be left empty (no windows, as in tests and command-line tools).
@@ -38,8 +44,8 @@ struct Session {
     SessionHooks hooks;
     // Set (by a program that stops on a signal) when the work is to stop: a running
     // converter is then stopped and its unfinished output removed.
-    const volatile std::sig_atomic_t* stopRequested = nullptr;
-    bool stopping() const { return stopRequested != nullptr && *stopRequested != 0; }
+    const StopSignal* stopRequested = nullptr;
+    bool stopping() const { return stopRequested != nullptr && stopRequested->load() != 0; }
 
     std::string tempFolder;     // home of Tmp.zvq and Pic.Bmp
     std::string appDataFolder;  // per-user settings folder

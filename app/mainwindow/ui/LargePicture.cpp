@@ -36,4 +36,12 @@ QImage uninitializedPicture(int width, int height) {
     return picture;
 }
 
+void touchPicture(QImage& picture) {
+    if (picture.isNull()) return;
+    constexpr std::size_t kPage = 4096;
+    uchar* bytes = picture.bits();
+    const std::size_t size = static_cast<std::size_t>(picture.sizeInBytes());
+    for (std::size_t at = 0; at < size; at += kPage) bytes[at] = 0;
+}
+
 }  // namespace quorvix

@@ -10,4 +10,8 @@ namespace quorvix {
 // which is most of what filling it costs. A null picture when the memory is not there.
 QImage uninitializedPicture(int width, int height);
 
+// Writes to every memory page of picture once (its contents stay undefined), so that
+// the system has backed them all before the picture is filled.
+void touchPicture(QImage& picture);
+
 }  // namespace quorvix

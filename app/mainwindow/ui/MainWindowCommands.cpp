@@ -65,7 +65,9 @@ bool MainWindow::openChosenFile(const std::string& path) {
 }
 
 void MainWindow::presentOpenedImage() {
-    // Post-load reset, initial values, display thresholds and the display bitmap.
+    // Post-load reset, initial values, display thresholds and the display bitmap; the
+    // picture's memory is made ready meanwhile.
+    picBox3_->preparePicture(session_.image.width, session_.image.height);
     showOpenedImage(session_);
     applyMenuEnabling();
     clearReadout();

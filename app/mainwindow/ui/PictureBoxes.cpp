@@ -17,8 +17,10 @@ bool PictureHolder::loadPicture(const QString& path) {
     // The display bitmap the program has just written is read directly; any other
     // picture (the logo, a file replaced behind the program's back) by Qt's decoders.
     QImage own;
-    const auto destination = [&own](std::int32_t width, std::int32_t height, std::size_t& stride) -> std::uint8_t* {
-        own = uninitializedPicture(width, height);
+    QImage prepared = prepared_.valid() ? prepared_.get() : QImage();
+    const auto destination = [&own, &prepared](std::int32_t width, std::int32_t height,
+                                               std::size_t& stride) -> std::uint8_t* {
+        own = prepared.size() == QSize(width, height) ? std::move(prepared) : uninitializedPicture(width, height);
         if (own.isNull()) return nullptr;
         stride = static_cast<std::size_t>(own.bytesPerLine());
         return own.bits();
@@ -36,6 +38,14 @@ bool PictureHolder::loadPicture(const QString& path) {
     picture_ = loaded.convertToFormat(QImage::Format_RGB32);
     resize(picture_.size());
     return true;
+}
+
+void PictureHolder::preparePicture(int width, int height) {
+    prepared_ = std::async(std::launch::async, [width, height] {
+        QImage picture = uninitializedPicture(width, height);
+        touchPicture(picture);
+        return picture;
+    });
 }
 
 void PictureHolder::setPicture(const QImage& picture) {

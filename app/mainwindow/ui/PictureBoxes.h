@@ -1,4 +1,5 @@
 #pragma once
+#include <future>
 // The picture boxes of an image view: the hidden holder of the unscaled picture, the
 // image box that shows it stretched (and reports the mouse in image coordinates), and
 // the rectangle outlines drawn on the image box.
@@ -21,6 +22,10 @@ public:
     // Loads a BMP (or any picture the platform reads); an unreadable file leaves the
     // holder empty. Returns whether a picture was loaded.
     bool loadPicture(const QString& path);
+    // Starts making memory for a width x height picture on another thread, for the next
+    // loadPicture to read into: the first touch of a fresh 100 MB block is slow, and it
+    // can happen while the bitmap file is still being written.
+    void preparePicture(int width, int height);
     // Takes a picture already in memory (what loadPicture would have read).
     void setPicture(const QImage& picture);
     void clearPicture();
@@ -28,6 +33,7 @@ public:
 
 private:
     QImage picture_;
+    std::future<QImage> prepared_;
 };
 
 // The image box: a one-pixel border around an inner area over which its picture is
