@@ -3,9 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "ConverterRunner.h"
 #include "CoreTestFixture.h"
-#include "Environment.h"
 #include "ErrorMessageTable.h"
 #include "Messages.h"
 
@@ -77,15 +78,15 @@ TEST_F(ConverterRunnerTest, FailedRunsNameTheConverter) {
 TEST_F(ConverterRunnerTest, ChildSeesTheRunsVariablesOverTheInheritedOnes) {
     const std::string out = (dir.path() / "seen.txt").string();
     script("qvx-echo", "printf '%s|%s|%s' \"$WNX_INFN\" \"$WNX_OUTFN\" \"$QVX_OTHER\" > \"$QVX_OUT\"");
-    ASSERT_TRUE(setEnvironmentVariable("QVX_OUT", out));
-    ASSERT_TRUE(setEnvironmentVariable("QVX_OTHER", "inherited"));
-    ASSERT_TRUE(setEnvironmentVariable("WNX_INFN", "the program's own"));
+    ASSERT_EQ(::setenv("QVX_OUT", out.c_str(), 1), 0);
+    ASSERT_EQ(::setenv("QVX_OTHER", "inherited", 1), 0);
+    ASSERT_EQ(::setenv("WNX_INFN", "the program's own", 1), 0);
     ::unsetenv("WNX_OUTFN");
     ASSERT_EQ(runConverter(*session, "qvx-echo", {{"WNX_INFN", "/a folder/with spaces/x.bmp"}, {"WNX_OUTFN", "second"}}),
               0);
     EXPECT_EQ(convtest::readText(out), "/a folder/with spaces/x.bmp|second|inherited");
     // The program's environment is left as it was.
-    EXPECT_EQ(readEnvironmentVariable("WNX_INFN"), "the program's own");
+    EXPECT_STREQ(std::getenv("WNX_INFN"), "the program's own");
     EXPECT_EQ(std::getenv("WNX_OUTFN"), nullptr);
     ::unsetenv("QVX_OUT");
     ::unsetenv("QVX_OTHER");
@@ -115,18 +116,6 @@ TEST_F(ConverterRunnerTest, OwnFolderComesBeforePath) {
     script("bmp2zvq", "exit 9");
     EXPECT_EQ(findConverter("bmp2zvq"), own);
     EXPECT_EQ(findConverter("qvx-none"), std::nullopt);
-}
-
-TEST(Environment, ReadAndSet) {
-    ASSERT_TRUE(setEnvironmentVariable("QVX_TEST_VAR", std::string(300, 'v')));
-    EXPECT_EQ(readEnvironmentVariable("QVX_TEST_VAR"), std::string(255, 'v'));
-    ASSERT_TRUE(setEnvironmentVariable("QVX_TEST_VAR", ""));
-    EXPECT_EQ(readEnvironmentVariable("QVX_TEST_VAR"), "");
-    ::unsetenv("QVX_TEST_VAR");
-    EXPECT_EQ(readEnvironmentVariable("QVX_TEST_VAR"), "");
-    EXPECT_FALSE(setEnvironmentVariable("QVX=BAD", "x"));
-    EXPECT_FALSE(setEnvironmentVariable("", "x"));
-    EXPECT_FALSE(setEnvironmentVariable("QVX_TEST_VAR", std::string("a\0b", 3)));
 }
 
 }  // namespace
