@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "BatchMessages.h"
+#include "InfoRequest.h"
 
 namespace quorvix {
 namespace {
@@ -49,11 +50,8 @@ std::optional<std::string> storeValue(BatchOptions& options, std::string_view na
 }  // namespace
 
 ParsedCommand parseCommandLine(std::span<const std::string> args) {
-    for (const std::string& arg : args) {
-        if (arg == "--") break;
-        if (arg == "--help") return ParsedCommand{CommandKind::Help, {}, {}};
-        if (arg == "--version") return ParsedCommand{CommandKind::Version, {}, {}};
-    }
+    if (const InfoRequest info = findInfoRequest(args); info != InfoRequest::None)
+        return ParsedCommand{info == InfoRequest::Help ? CommandKind::Help : CommandKind::Version, {}, {}};
 
     ParsedCommand command;
     command.kind = CommandKind::Run;

@@ -3,6 +3,7 @@
 #include <string_view>
 #include <vector>
 
+#include "InfoRequest.h"
 #include "LineList.h"
 #include "NumberFormat.h"
 #include "PolynomialFit.h"
@@ -78,11 +79,10 @@ bool takesValue(std::string_view name) {
 }  // namespace
 
 CalibrateCommand parseCalibrateCommand(std::span<const std::string> args) {
-    for (const std::string& arg : args) {
-        if (arg == "--") break;
-        if (arg == "--help") return CalibrateCommand{CalibrateCommandKind::Help, {}, {}};
-        if (arg == "--version") return CalibrateCommand{CalibrateCommandKind::Version, {}, {}};
-    }
+    if (const InfoRequest info = findInfoRequest(args); info != InfoRequest::None)
+        return CalibrateCommand{info == InfoRequest::Help ? CalibrateCommandKind::Help : CalibrateCommandKind::Version,
+                                {},
+                                {}};
     CalibrateCommand command;
     command.kind = CalibrateCommandKind::Run;
     CalibrateOptions& o = command.options;
