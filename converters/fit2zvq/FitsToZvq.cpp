@@ -210,12 +210,7 @@ ConversionResult convertFitsFileToZvq(const std::string& input, const std::strin
     }
     result = writeZvqFile(input, output, [&](std::FILE* out) { return writeZvqFromFits(file, out); });
     status = 0;
-    if (fits_close_file(file, &status) != 0) {
-        if (result.code == 0)
-            result.fail(zvq::kFitsCloseInput);
-        else
-            result.closeFailures.push_back(zvq::kFitsCloseInput);
-    }
+    result.failOnClose(fits_close_file(file, &status) != 0 ? zvq::kFitsCloseInput : 0);
     return result;
 }
 

@@ -31,13 +31,7 @@ ConversionResult convertFileToZvq(const std::string& input, const std::string& o
         return result;
     }
     ConversionResult result = writeZvqFile(input, output, [&](std::FILE* out) { return convert(in.get(), out); });
-    // Clean-up: a close failure is reported ahead of the failure that ended the run.
-    if (std::fclose(in.release()) != 0) {
-        if (result.code == 0)
-            result.fail(rows.closeInput);
-        else
-            result.closeFailures.push_back(rows.closeInput);
-    }
+    result.failOnClose(std::fclose(in.release()) != 0 ? rows.closeInput : 0);
     return result;
 }
 
