@@ -11,8 +11,9 @@ std::optional<LampSpectrum> lampSpectrum(Session& session) {
     computeXProjection(session);
     LampSpectrum spectrum;
     spectrum.firstColumn = session.roi.roi1.minX;
-    const auto& mean = session.analysis.xProjection.mean;
-    spectrum.values.assign(mean.begin() + 1, mean.begin() + 1 + session.roiImage.width);
+    // The projection is kept by image column: values[0] is the region's first column.
+    const auto first = session.analysis.xProjection.mean.begin() + spectrum.firstColumn;
+    spectrum.values.assign(first, first + session.roiImage.width);
     return spectrum;
 }
 

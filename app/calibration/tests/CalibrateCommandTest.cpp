@@ -114,6 +114,19 @@ TEST_F(CalibrateCommand, FitsPairsAndWritesSpecCal) {
     EXPECT_LT(worstError(out), 0.01);
 }
 
+// A region that starts right of the first column: the lines keep their image columns.
+// (Columns counted from the region's start would put every wavelength tens of nm off;
+// the bound allows for the extrapolation left of the region.)
+TEST_F(CalibrateCommand, RegionRightOfTheFirstColumnFitsImageColumns) {
+    std::string text;
+    for (const auto& line : lines)
+        if (line.column > 300) text += std::to_string(std::round(line.column)) + "," + std::to_string(line.wavelength) + "\n";
+    convtest::writeText(dir.file("right.csv"), text);
+    const auto result = run({lamp(), "--pairs", dir.file("right.csv"), "--roi", "251,1,1024,6"});
+    ASSERT_EQ(result.exitCode, 0) << result.errorText;
+    EXPECT_LT(worstError(dir.path().string()), 0.05);
+}
+
 TEST_F(CalibrateCommand, AssignsALampAutomatically) {
     const auto result = run({lamp(), "--lamp", "neon", "--range", "535:715"});
     ASSERT_EQ(result.exitCode, 0) << result.errorText;
