@@ -162,13 +162,6 @@ int convertIntRows(fitsfile* file, const FitsImage& image, std::int32_t chunkRow
     return zvq::kNoError;
 }
 
-// The name handed to CFITSIO's disk-file call, which still drops leading spaces: a
-// relative name is prefixed with "./", which names the same file.
-std::string diskFileName(const std::string& path) {
-    if (path.empty() || path.front() == '/') return path;
-    return "./" + path;
-}
-
 }  // namespace
 
 int zvqDataTypeOf(int equivalentImageType) {

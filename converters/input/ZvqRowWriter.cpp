@@ -76,19 +76,27 @@ int ZvqRowWriter::writeRows(std::int32_t firstRow, std::int32_t rows, std::int32
 
 int ZvqRowWriter::writeRows(std::int32_t firstRow, std::int32_t rows, float* values) {
     const std::size_t count = static_cast<std::size_t>(rows) * static_cast<std::size_t>(width_);
+    // The running extremes in locals: the members could alias the values, which would
+    // keep the compiler loading and storing them at every pixel.
+    float lo = floatMin_, hi = floatMax_;
+    bool any = anyValue_, blank = false;
     for (std::size_t i = 0; i < count; ++i) {
         const float v = values[i];
         if (isBlankFloat(v)) {
-            anyBlank_ = true;
+            blank = true;
             continue;
         }
-        if (!anyValue_) {
-            floatMin_ = floatMax_ = v;
-            anyValue_ = true;
+        if (!any) {
+            lo = hi = v;
+            any = true;
         }
-        floatMin_ = std::min(floatMin_, v);
-        floatMax_ = std::max(floatMax_, v);
+        lo = std::min(lo, v);
+        hi = std::max(hi, v);
     }
+    floatMin_ = lo;
+    floatMax_ = hi;
+    anyValue_ = any;
+    anyBlank_ = anyBlank_ || blank;
     return writeChunk(firstRow, rows, values);
 }
 

@@ -19,7 +19,7 @@ int writeZvqFromPgm(std::FILE* in, std::FILE* out) {
     const std::size_t chunkValues = static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(chunkRows);
     auto scratch = allocateBytes(chunkValues * static_cast<std::size_t>(layout.bytesPerSample()));
     std::unique_ptr<std::int32_t[]> values(new (std::nothrow) std::int32_t[chunkValues]);
-    if (!scratch || !values) return zvq::kPgmNoMemoryOutput;
+    if (!scratch || !values) return zvq::kPgmNoMemoryInput;
 
     ZvqRowWriter writer(out, layout.maxval > 255 ? 20 : 8, layout.width, layout.height, RowOrder::TopDown);
     for (std::int32_t first = 0; first < layout.height; first += chunkRows) {

@@ -13,7 +13,7 @@
 namespace conv {
 
 // Reads the PGM from the start of in and writes the ZVQ file to out. Returns 0 or the
-// error row: 39 and 37 for the input (see PgmInput.h), 32 out of memory, the ZVQ
+// error row: 39 and 37 for the input (see PgmInput.h), 31 out of memory, the ZVQ
 // output rows 46, 48 and 50.
 int writeZvqFromPgm(std::FILE* in, std::FILE* out);
 

@@ -1,12 +1,14 @@
 #pragma once
 // File plumbing shared by the converters: a FILE handle that closes itself, a
-// non-throwing byte allocation, and running a file-to-file conversion in memory.
+// non-throwing byte allocation, running a file-to-file conversion in memory, and the
+// file name handed to CFITSIO's disk-file calls.
 #include <cstdint>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <new>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace conv {
@@ -29,5 +31,14 @@ inline std::unique_ptr<unsigned char[]> allocateBytes(std::uint64_t count) {
 int convertInMemory(std::span<const std::uint8_t> input, std::vector<std::uint8_t>& output,
                     int inputOpenCode, int outputOpenCode,
                     const std::function<int(std::FILE* in, std::FILE* out)>& convert);
+
+// The name handed to CFITSIO's disk-file calls. They already skip the extended file-name
+// syntax but still drop leading spaces; a relative name is therefore prefixed with
+// "./", which names the same file and starts with no character CFITSIO could treat
+// specially.
+inline std::string diskFileName(const std::string& path) {
+    if (path.empty() || path.front() == '/') return path;
+    return "./" + path;
+}
 
 }  // namespace conv

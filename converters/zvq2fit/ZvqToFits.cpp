@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "AtomicFile.h"
+#include "ConverterFiles.h"
 #include "ErrorMessageTable.h"
 #include "FitsLayout.h"
 
@@ -20,15 +21,6 @@ static_assert(sizeof(int) == 4 && sizeof(float) == 4, "CFITSIO's TINT and TFLOAT
 // The row of a failed CFITSIO step; running out of memory has a row of its own.
 int fitsFailureRow(int status, int stepRow) {
     return status == MEMORY_ALLOCATION ? zvq::kFitsNoMemoryOutput : stepRow;
-}
-
-// The name handed to CFITSIO's disk-file call. That call already skips the extended
-// file-name syntax, but it still drops leading spaces; a relative name is therefore
-// prefixed with "./", which names the same file and starts with no character CFITSIO
-// could treat specially.
-std::string diskFileName(const std::string& path) {
-    if (path.empty() || path.front() == '/') return path;
-    return "./" + path;
 }
 
 // Writes bands of pixels. Integer values go to CFITSIO already narrowed to the image's

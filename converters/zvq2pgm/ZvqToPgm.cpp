@@ -29,10 +29,10 @@ int writePgm(std::FILE* out, ZvqRowSource& rows, const PgmLayout& layout) {
 
 // The output side of a conversion whose input is open and checked; the failure row or 0.
 int writePgmFile(const std::string& input, const std::string& output, ZvqRowSource& rows) {
-    DataRange range;
-    if (int row = widenedDataRange(rows, range)) return row;
     // Writing over the input would destroy the image being converted.
     if (sameFile(input, output)) return zvq::kPgmOpenOutput;
+    DataRange range;
+    if (int row = widenedDataRange(rows, range)) return row;
     const PgmLayout layout = choosePgmLayout(rows.header().isFloat(), range);
 
     // An incomplete PGM never appears under the user's name: it is written under a
