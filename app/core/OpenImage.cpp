@@ -31,7 +31,7 @@ bool readPixelBlock(std::FILE* file, PixelVector<T>& pixels, std::size_t count) 
     if (::fstat(::fileno(file), &st) != 0 || st.st_size < 0 ||
         static_cast<std::uint64_t>(st.st_size) < zvq::kHeaderBytes + sizeof(T) * std::uint64_t{count})
         return false;
-    pixels.resize(count);
+    resizeForOverwrite(pixels, count);
     if (std::fseek(file, static_cast<long>(zvq::kHeaderBytes), SEEK_SET) != 0) return false;
     if (std::fread(pixels.data(), sizeof(T), count, file) != count) return false;
     if constexpr (std::endian::native == std::endian::big) {

@@ -7,7 +7,7 @@
 
 namespace quorvix {
 
-void prepareDisplayBuffer(Session& session) { session.display.buffer.resize(4 * session.image.pixelCount()); }
+void prepareDisplayBuffer(Session& session) { resizeForOverwrite(session.display.buffer, 4 * session.image.pixelCount()); }
 
 namespace {
 

@@ -43,7 +43,7 @@ template <typename T>
 void grow(PixelVector<T>& pixels, PixelVector<T>& spare, std::size_t count) {
     if (pixels.size() >= count) return;
     if (spare.capacity() > pixels.capacity()) pixels.swap(spare);
-    pixels.resize(count);
+    resizeForOverwrite(pixels, count);
 }
 
 // Minimum and maximum in element order: start at the first element; a later element

@@ -49,7 +49,7 @@ bool buildRoiDisplay(Session& s) {
     RoiView& v = s.roiView;
     const ImageStore& img = s.image;
     const std::size_t bytes = 4 * roiPixelCount(r);
-    if (v.buffer.size() < bytes) v.buffer.resize(bytes);
+    if (v.buffer.size() < bytes) resizeForOverwrite(v.buffer, bytes);
     const std::span<std::uint8_t> out = std::span<std::uint8_t>(v.buffer).first(bytes);
     // Mapped and inverted in one pass.
     if (img.isFloat)

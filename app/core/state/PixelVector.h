@@ -67,6 +67,15 @@ bool operator==(const UninitialisedAllocator<T>&, const UninitialisedAllocator<U
 template <typename T>
 using PixelVector = std::vector<T, UninitialisedAllocator<T>>;
 
+// Sizes an array whose old values do not matter (it is about to be filled): growing
+// past its capacity lets go of the old block first, so that its contents are not
+// copied and the two blocks are never held at once.
+template <typename T>
+void resizeForOverwrite(PixelVector<T>& pixels, std::size_t count) {
+    if (count > pixels.capacity()) PixelVector<T>().swap(pixels);
+    pixels.resize(count);
+}
+
 template <typename T>
 bool operator==(const PixelVector<T>& a, const std::vector<T>& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end());

@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cstddef>
+#include <new>
 
 #include "state/PixelVector.h"
 
@@ -29,7 +30,11 @@ QImage uninitializedPicture(int width, int height) {
         return QImage(width, height, QImage::Format_RGB32);
     void* address = pixel_memory::mapBlock(bytes);
     if (address == nullptr) return QImage(width, height, QImage::Format_RGB32);
-    auto* block = new Block{address, bytes};
+    auto* block = new (std::nothrow) Block{address, bytes};
+    if (block == nullptr) {
+        pixel_memory::unmapBlock(address, bytes);
+        return QImage(width, height, QImage::Format_RGB32);
+    }
     QImage picture(static_cast<uchar*>(address), width, height, static_cast<qsizetype>(stride), QImage::Format_RGB32,
                    releasePicture, block);
     if (picture.isNull()) releasePicture(block);

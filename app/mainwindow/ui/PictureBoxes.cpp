@@ -5,6 +5,8 @@
 #include <QPainter>
 
 #include <cmath>
+#include <new>
+#include <system_error>
 
 #include "DisplayBitmapRead.h"
 #include "LargePicture.h"
@@ -41,11 +43,20 @@ bool PictureHolder::loadPicture(const QString& path) {
 }
 
 void PictureHolder::preparePicture(int width, int height) {
-    prepared_ = std::async(std::launch::async, [width, height] {
-        QImage picture = uninitializedPicture(width, height);
-        touchPicture(picture);
-        return picture;
-    });
+    // Only a head start: without memory or a thread, loadPicture makes the picture itself.
+    try {
+        prepared_ = std::async(std::launch::async, [width, height] {
+            try {
+                QImage picture = uninitializedPicture(width, height);
+                touchPicture(picture);
+                return picture;
+            } catch (const std::bad_alloc&) {
+                return QImage();
+            }
+        });
+    } catch (const std::system_error&) {
+        prepared_ = {};
+    }
 }
 
 void PictureHolder::setPicture(const QImage& picture) {
