@@ -19,7 +19,7 @@ struct BatchOptions {
     UnitsChoice units = UnitsChoice::Automatic;
     std::string roiExtension;  // ".bmp", ".fit" or ".pgm"; empty: the ROI image is not saved
     bool quiet = false;
-    unsigned jobs = 0;  // images analysed at a time; 0: the number of processor cores
+    unsigned jobs = 0;  // images analysed at a time; 0: the processor cores it may run on
     std::vector<std::string> images;
 };
 

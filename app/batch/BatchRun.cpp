@@ -1,6 +1,7 @@
 #include "BatchRun.h"
 
 #include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -258,8 +259,17 @@ void runJobsInParallel(RunShared& run, const std::vector<std::string>& tempFolde
     for (std::thread& thread : threads) thread.join();
 }
 
+// The processors this process may run on: a CPU set or affinity mask can allow fewer
+// than the machine has, and each job holds an image's memory.
+unsigned usableProcessors() {
+    cpu_set_t allowed;
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&allowed));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
 unsigned jobCount(const BatchOptions& options) {
-    unsigned jobs = options.jobs != 0 ? options.jobs : std::max(1u, std::thread::hardware_concurrency());
+    const unsigned jobs = options.jobs != 0 ? options.jobs : usableProcessors();
     return static_cast<unsigned>(std::min<std::size_t>(jobs, options.images.size()));
 }
 
@@ -287,7 +297,8 @@ int runBatch(const BatchOptions& options, const StopSignal* stopSignal) {
 
     // Each job has a temporary folder of its own inside the run's.
     std::vector<std::string> tempFolders;
-    for (unsigned job = 0; job < jobCount(options); ++job) {
+    const unsigned jobs = jobCount(options);
+    for (unsigned job = 0; job < jobs; ++job) {
         tempFolders.push_back(runTemp.path() + "/job" + std::to_string(job));
         if (::mkdir(tempFolders.back().c_str(), 0700) != 0) {
             s.showError(bm::kNoPrivateTempFolder);
