@@ -43,13 +43,8 @@ inline constexpr std::string_view kHelpText =
     "\n"
     "Exit code: 0 every image succeeded, 1 an image or the summary failed, 2 bad usage.\n";
 
-// Usage problems, each followed by the usage line.
-inline std::string unknownOption(std::string_view option) {
-    return "unknown option '" + std::string(option) + "'";
-}
-inline std::string missingValue(std::string_view option) {
-    return "option '" + std::string(option) + "' needs a value";
-}
+// Usage problems, each followed by the usage line (an unknown option and a missing
+// value are told by the shared command-line walker).
 inline constexpr std::string_view kBadUnits = "--units takes pixel or wavelength";
 inline constexpr std::string_view kBadRoiFormat = "--save-roi takes bmp, fit or pgm";
 inline constexpr std::string_view kBadJobs = "--jobs takes a whole number from 1 to 1024";

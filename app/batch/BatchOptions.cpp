@@ -3,7 +3,7 @@
 #include <string_view>
 
 #include "BatchMessages.h"
-#include "InfoRequest.h"
+#include "CommandLine.h"
 
 namespace quorvix {
 namespace {
@@ -56,35 +56,17 @@ ParsedCommand parseCommandLine(std::span<const std::string> args) {
     ParsedCommand command;
     command.kind = CommandKind::Run;
     BatchOptions& options = command.options;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.empty() || arg.front() != '-') {
-            options.images.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        if (arg == "--quiet") {
-            options.quiet = true;
-            continue;
-        }
-        const std::size_t equals = arg.find('=');
-        const std::string name = arg.substr(0, equals);
-        if (!takesValue(name)) return usageError(bm::unknownOption(name));
-        std::string value;
-        if (equals != std::string::npos) {
-            value = arg.substr(equals + 1);
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            return usageError(bm::missingValue(name));
-        }
-        if (value.empty()) return usageError(bm::missingValue(name));
-        if (auto problem = storeValue(options, name, value)) return usageError(*problem);
-    }
+    const OptionRules rules{takesValue, [](std::string_view name) { return name == "--quiet"; }};
+    const auto problem = walkCommandLine(
+        args, rules, [&](const std::string& image) { options.images.push_back(image); },
+        [&](const std::string& name, const std::string& value) -> std::optional<std::string> {
+            if (name == "--quiet") {
+                options.quiet = true;
+                return std::nullopt;
+            }
+            return storeValue(options, name, value);
+        });
+    if (problem) return usageError(*problem);
     if (options.images.empty()) return usageError(std::string(bm::kNoImage));
     return command;
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "CommandLine.h"
+
 namespace quorvix {
 
 enum class UnitsChoice {
@@ -22,8 +24,6 @@ struct BatchOptions {
     unsigned jobs = 0;  // images analysed at a time; 0: the processor cores it may run on
     std::vector<std::string> images;
 };
-
-enum class CommandKind { Run, Help, Version, UsageError };
 
 struct ParsedCommand {
     CommandKind kind = CommandKind::UsageError;

@@ -27,14 +27,6 @@ void stopOnSignals() {
     for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::sigaction(signal, &action, nullptr);
 }
 
-// Standard output that could not take the text (a closed pipe, a full disk) is an
-// error like any other.
-int finishStandardOutput(const std::string& programName) {
-    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
-    std::fprintf(stderr, "%s: Error - cannot write to standard output\n", programName.c_str());
-    return 1;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -44,10 +36,10 @@ int main(int argc, char** argv) {
     switch (command.kind) {
         case quorvix::CommandKind::Help:
             std::fputs(std::string(bm::kHelpText).c_str(), stdout);
-            return finishStandardOutput(std::string(bm::kProgramName));
+            return quorvix::finishStandardOutput(bm::kProgramName);
         case quorvix::CommandKind::Version:
             std::printf("%s %s\n", std::string(bm::kProgramName).c_str(), quorvix::batchVersionText());
-            return finishStandardOutput(std::string(bm::kProgramName));
+            return quorvix::finishStandardOutput(bm::kProgramName);
         case quorvix::CommandKind::UsageError:
             std::fprintf(stderr, "%s: %s\n%s\n", std::string(bm::kProgramName).c_str(), command.problem.c_str(),
                          std::string(bm::kUsageLine).c_str());

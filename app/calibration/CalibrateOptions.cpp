@@ -1,9 +1,11 @@
 #include "CalibrateOptions.h"
 
+#include <cmath>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
-#include "InfoRequest.h"
+#include "CommandLine.h"
 #include "LineList.h"
 #include "NumberFormat.h"
 #include "PolynomialFit.h"
@@ -29,7 +31,8 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
 
 std::optional<std::int32_t> wholeNumber(std::string_view text) {
     const auto value = parseNumber(text);
-    if (!value || *value != static_cast<double>(static_cast<std::int32_t>(*value))) return std::nullopt;
+    // The range first: converting a double beyond int32 is undefined.
+    if (!value || !(*value >= INT32_MIN && *value <= INT32_MAX) || *value != std::trunc(*value)) return std::nullopt;
     return static_cast<std::int32_t>(*value);
 }
 
@@ -80,39 +83,19 @@ bool takesValue(std::string_view name) {
 
 CalibrateCommand parseCalibrateCommand(std::span<const std::string> args) {
     if (const InfoRequest info = findInfoRequest(args); info != InfoRequest::None)
-        return CalibrateCommand{info == InfoRequest::Help ? CalibrateCommandKind::Help : CalibrateCommandKind::Version,
-                                {},
-                                {}};
+        return CalibrateCommand{info == InfoRequest::Help ? CommandKind::Help : CommandKind::Version, {}, {}};
     CalibrateCommand command;
-    command.kind = CalibrateCommandKind::Run;
+    command.kind = CommandKind::Run;
     CalibrateOptions& o = command.options;
     std::vector<std::string> images;
     bool rangeGiven = false;
-    bool optionsEnded = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.empty() || arg.front() != '-' || arg == "-") {
-            images.push_back(arg);
-            continue;
-        }
-        if (arg == "--") {
-            optionsEnded = true;
-            continue;
-        }
-        const auto equals = arg.find('=');
-        const std::string name = arg.substr(0, equals);
-        if (!takesValue(name)) return usageError("unknown option " + name);
-        std::string value;
-        if (equals != std::string::npos) {
-            value = arg.substr(equals + 1);
-        } else if (i + 1 < args.size()) {
-            value = args[++i];
-        } else {
-            return usageError(name + " needs a value");
-        }
-        if (auto problem = storeValue(o, name, value)) return usageError(*problem);
-        if (name == "--range") rangeGiven = true;
-    }
+    const auto problem = walkCommandLine(
+        args, OptionRules{takesValue, {}}, [&](const std::string& image) { images.push_back(image); },
+        [&](const std::string& name, const std::string& value) {
+            if (name == "--range") rangeGiven = true;
+            return storeValue(o, name, value);
+        });
+    if (problem) return usageError(*problem);
     if (images.size() != 1) return usageError(images.empty() ? "no lamp image given" : "give one lamp image");
     o.lampImage = images.front();
     if (o.pairsFile.has_value() == o.lamp.has_value()) return usageError("give either --pairs or --lamp");

@@ -8,6 +8,8 @@
 #include <span>
 #include <string>
 
+#include "CommandLine.h"
+
 namespace quorvix {
 
 struct CalibrateOptions {
@@ -20,10 +22,8 @@ struct CalibrateOptions {
     std::optional<std::string> outFolder;
 };
 
-enum class CalibrateCommandKind { Run, Help, Version, UsageError };
-
 struct CalibrateCommand {
-    CalibrateCommandKind kind = CalibrateCommandKind::UsageError;
+    CommandKind kind = CommandKind::UsageError;
     CalibrateOptions options;
     std::string problem;  // for UsageError: what is wrong, one line
 };

@@ -27,11 +27,7 @@ constexpr const char* kHelp =
     "                    existing one is kept as SpecCal.txt.bak\n"
     "Exit status: 0 written, 1 refused or failed (reason on standard error), 2 bad usage.\n";
 
-int finishOutput() {
-    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
-    std::fprintf(stderr, "%s: Error - cannot write to standard output\n", quorvix::kCalibrateProgram);
-    return 1;
-}
+int finishOutput() { return quorvix::finishStandardOutput(quorvix::kCalibrateProgram); }
 
 }  // namespace
 
@@ -39,17 +35,17 @@ int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
     const quorvix::CalibrateCommand command = quorvix::parseCalibrateCommand(args);
     switch (command.kind) {
-        case quorvix::CalibrateCommandKind::Help:
+        case quorvix::CommandKind::Help:
             std::fputs(kHelp, stdout);
             return finishOutput();
-        case quorvix::CalibrateCommandKind::Version:
+        case quorvix::CommandKind::Version:
             std::printf("%s %s\n", quorvix::kCalibrateProgram, QUORVIX_CALIBRATE_VERSION);
             return finishOutput();
-        case quorvix::CalibrateCommandKind::UsageError:
+        case quorvix::CommandKind::UsageError:
             std::fprintf(stderr, "%s: %s\n%s\n", quorvix::kCalibrateProgram, command.problem.c_str(),
                          quorvix::kCalibrateUsage);
             return 2;
-        case quorvix::CalibrateCommandKind::Run:
+        case quorvix::CommandKind::Run:
             break;
     }
     try {

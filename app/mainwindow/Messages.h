@@ -31,9 +31,6 @@ inline constexpr std::string_view kHelpText =
     "  --           end of the options (for an image whose name starts with \"-\")\n"
     "\n"
     "Exit code: 0 after a normal end, 2 bad usage.\n";
-inline std::string unknownOption(std::string_view option) {
-    return "unknown option '" + std::string(option) + "'";
-}
 inline constexpr std::string_view kOneImageOnly = "only one image can be opened at start-up";
 inline constexpr std::string_view kEmptyImageName = "the image name is empty";
 

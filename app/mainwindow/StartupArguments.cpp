@@ -1,5 +1,6 @@
 #include "StartupArguments.h"
 
+#include "CommandLine.h"
 #include "Messages.h"
 
 namespace quorvix {
@@ -17,7 +18,7 @@ StartupArguments parseStartupArguments(std::span<const std::string> args) {
         // A lone "-" is a file name like any other.
         if (!optionsEnded && arg.size() > 1 && arg[0] == '-') {
             if (out.kind == StartupKind::Run)
-                out = {StartupKind::UsageError, std::nullopt, mainmsg::unknownOption(arg)};
+                out = {StartupKind::UsageError, std::nullopt, command_line_messages::unknownOption(arg)};
             continue;
         }
         if (out.kind != StartupKind::Run) continue;

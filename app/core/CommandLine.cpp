@@ -1,0 +1,57 @@
+#include "CommandLine.h"
+
+#include <cstdio>
+
+namespace quorvix {
+
+InfoRequest findInfoRequest(std::span<const std::string> args) {
+    for (const std::string& arg : args) {
+        if (arg == "--") break;
+        if (arg == "--help") return InfoRequest::Help;
+        if (arg == "--version") return InfoRequest::Version;
+    }
+    return InfoRequest::None;
+}
+
+std::optional<std::string> walkCommandLine(
+    std::span<const std::string> args, const OptionRules& rules,
+    const std::function<void(const std::string& operand)>& onOperand,
+    const std::function<std::optional<std::string>(const std::string& name, const std::string& value)>& onOption) {
+    namespace clm = command_line_messages;
+    bool optionsEnded = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (optionsEnded || arg.size() < 2 || arg.front() != '-') {
+            onOperand(arg);
+            continue;
+        }
+        if (arg == "--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (rules.isFlag && rules.isFlag(arg)) {
+            if (auto problem = onOption(arg, std::string())) return problem;
+            continue;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string name = arg.substr(0, equals);
+        if (!rules.takesValue(name)) return clm::unknownOption(name);
+        std::string value;
+        if (equals != std::string::npos)
+            value = arg.substr(equals + 1);
+        else if (i + 1 < args.size())
+            value = args[++i];
+        if (value.empty()) return clm::missingValue(name);
+        if (auto problem = onOption(name, value)) return problem;
+    }
+    return std::nullopt;
+}
+
+int finishStandardOutput(std::string_view programName) {
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+    std::fprintf(stderr, "%.*s: Error - cannot write to standard output\n", static_cast<int>(programName.size()),
+                 programName.data());
+    return 1;
+}
+
+}  // namespace quorvix

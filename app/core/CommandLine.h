@@ -1,0 +1,45 @@
+#pragma once
+// The command lines of quorvix-batch and quorvix-calibrate: --help and --version
+// wherever they stand, options as "--name VALUE" or "--name=VALUE", "--" ending them.
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace quorvix {
+
+enum class CommandKind { Run, Help, Version, UsageError };
+
+enum class InfoRequest { None, Help, Version };
+
+// --help or --version anywhere among the options (before a "--"), whatever else the
+// line holds.
+InfoRequest findInfoRequest(std::span<const std::string> args);
+
+struct OptionRules {
+    std::function<bool(std::string_view name)> takesValue;
+    std::function<bool(std::string_view name)> isFlag;  // an option without a value
+};
+
+// Walks the arguments after the program name in order. An argument that does not start
+// with "-", a lone "-" and everything after "--" go to onOperand; an option goes to
+// onOption with its value ("" for a flag). Returns the first problem: an unknown option,
+// a missing or empty value, or the text onOption returns for a value it refuses.
+std::optional<std::string> walkCommandLine(
+    std::span<const std::string> args, const OptionRules& rules,
+    const std::function<void(const std::string& operand)>& onOperand,
+    const std::function<std::optional<std::string>(const std::string& name, const std::string& value)>& onOption);
+
+// Flushes standard output at the end of a command: output that could not be written (a
+// closed pipe, a full disk) is an error like any other. 0, or 1 after the message.
+int finishStandardOutput(std::string_view programName);
+
+namespace command_line_messages {
+inline std::string unknownOption(std::string_view option) { return "unknown option '" + std::string(option) + "'"; }
+inline std::string missingValue(std::string_view option) {
+    return "option '" + std::string(option) + "' needs a value";
+}
+}  // namespace command_line_messages
+
+}  // namespace quorvix
