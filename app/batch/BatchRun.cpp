@@ -36,27 +36,6 @@ namespace {
 namespace bm = batch_messages;
 namespace fs = std::filesystem;
 
-// A folder of this run alone inside the temporary folder, so that runs side by side
-// (and the desktop program) never share Tmp.zvq. Removed with whatever is left in it.
-class RunTempFolder {
-public:
-    bool create(const std::string& parent) {
-        std::string pattern = parent + "/quorvix-batch-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) return false;
-        path_ = pattern;
-        return true;
-    }
-    ~RunTempFolder() {
-        if (path_.empty()) return;
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 bool readableFile(const std::string& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) return false;
@@ -81,7 +60,7 @@ bool prepareRun(Session& s, const BatchOptions& options, RunTempFolder& runTemp)
     // the initial-values file as the desktop program does.
     setUpAppDataFolder(s);
     if (!setUpTempFolder(s)) return false;
-    if (!runTemp.create(s.tempFolder)) {
+    if (!runTemp.create(s.tempFolder, std::string(bm::kProgramName))) {
         s.showError(bm::kNoPrivateTempFolder);
         return false;
     }

@@ -1,13 +1,10 @@
 #include "CalibrateRun.h"
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <system_error>
 
-#include "../batch/StderrErrorSink.h"
 #include "AutoAssign.h"
 #include "CalibrationTexts.h"
 #include "Folders.h"
@@ -19,32 +16,15 @@
 #include "OpenImage.h"
 #include "PolynomialFit.h"
 #include "PostLoadReset.h"
+#include "RoiChange.h"
 #include "SpecCalFile.h"
+#include "StderrErrorSink.h"
 
 namespace quorvix {
 namespace {
 
 namespace cm = calibration_messages;
 namespace fs = std::filesystem;
-
-// A folder of this run alone for Tmp.zvq, removed with what is left in it.
-class RunTempFolder {
-public:
-    bool create(const std::string& parent) {
-        std::string pattern = parent + "/quorvix-calibrate-XXXXXX";
-        if (::mkdtemp(pattern.data()) == nullptr) return false;
-        path_ = pattern;
-        return true;
-    }
-    ~RunTempFolder() {
-        std::error_code ec;
-        if (!path_.empty()) fs::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-
-private:
-    std::string path_;
-};
 
 struct Pairing {
     std::vector<CalibrationPair> pairs;
@@ -131,8 +111,7 @@ bool chooseRegion(Session& s, const CalibrateOptions& o) {
     }
     s.roi.roi1 = r;
     s.roi.roi2.on = false;
-    s.roiImage.upToDate = false;
-    s.analysis.xProjection.upToDate = false;
+    applyRoiChange(s);
     return true;
 }
 
@@ -148,7 +127,7 @@ void printTable(std::FILE* out, const Pairing& pairing, const CalibrationFit& fi
 int calibrate(Session& s, const CalibrateOptions& o, std::FILE* out) {
     RunTempFolder runTemp;
     if (!setUpTempFolder(s)) return 1;
-    if (!runTemp.create(s.tempFolder)) {
+    if (!runTemp.create(s.tempFolder, kCalibrateProgram)) {
         s.showError(cm::noPrivateFolder(s.tempFolder));
         return 1;
     }
@@ -196,9 +175,7 @@ int calibrate(Session& s, const CalibrateOptions& o, std::FILE* out) {
         std::error_code ec;
         fs::create_directories(folder, ec);
     }
-    const std::string note = "Fitted by quorvix-calibrate from " + s.names.fileName + ": degree " +
-                             std::to_string(degree) + ", " + std::to_string(pairing.pairs.size()) + " lines, RMS " +
-                             residualText(fit.rms) + " nm";
+    const std::string note = fitNote(std::string("Fitted by ") + kCalibrateProgram, s.names.fileName, fit);
     if (auto error = writeSpecCal(folder, fit, note)) {
         s.showError(*error);
         return 1;

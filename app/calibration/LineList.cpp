@@ -1,12 +1,11 @@
 #include "LineList.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <climits>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 
+#include "Folders.h"
 #include "Messages.h"
 #include "NumberFormat.h"
 
@@ -19,20 +18,6 @@ std::string_view trimmed(std::string_view s) {
     while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) s.remove_suffix(1);
     return s;
-}
-
-// The folder above the running program's folder; empty when unknown.
-std::string installationRoot() {
-    std::vector<char> buf(PATH_MAX + 1);
-    const ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    if (n <= 0) return {};
-    std::string path(buf.data(), static_cast<std::size_t>(n));
-    for (int level = 0; level < 2; ++level) {
-        const auto slash = path.rfind('/');
-        if (slash == std::string::npos) return {};
-        path.resize(slash);
-    }
-    return path;
 }
 
 }  // namespace
@@ -80,7 +65,8 @@ std::optional<LineList> readLineList(const std::string& path, std::string& error
 
 std::string lineListFolder() {
     if (const char* dir = std::getenv("QUORVIX_LINES_DIR"); dir != nullptr && *dir != '\0') return dir;
-    return installationRoot() + "/share/quorvixlite/lines";
+    // Beside the program's bin folder, installed or in the build tree.
+    return (std::filesystem::path(programFolder()) / "../share/quorvixlite/lines").lexically_normal().string();
 }
 
 std::optional<LineList> readLampList(std::string_view lamp, std::string& error) {

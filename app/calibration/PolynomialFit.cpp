@@ -145,13 +145,6 @@ std::vector<double> leastSquaresPolynomial(std::span<const double> x, std::span<
     return result;
 }
 
-float wavelengthAt(const std::array<float, 5>& c, double column) {
-    const double x = column;
-    const double w = static_cast<double>(c[0]) + static_cast<double>(c[1]) * x + static_cast<double>(c[2]) * x * x +
-                     static_cast<double>(c[3]) * x * x * x + static_cast<double>(c[4]) * x * x * x * x;
-    return static_cast<float>(w);
-}
-
 CalibrationFit fitCalibration(std::span<const CalibrationPair> pairs, int degree, std::int32_t width) {
     if (degree < kMinDegree || degree > kMaxDegree) return refused(cm::degreeOutOfRange(degree));
     for (const CalibrationPair& p : pairs)

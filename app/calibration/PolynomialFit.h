@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "ReadCalibration.h"  // wavelengthAt, the evaluation of the fitted coefficients
+
 namespace quorvix {
 
 inline constexpr int kMinDegree = 1;
@@ -33,10 +35,6 @@ struct CalibrationFit {
 // of each other, a value that is not finite, and a result that does not rise or fall
 // steadily across columns 1 ... width.
 CalibrationFit fitCalibration(std::span<const CalibrationPair> pairs, int degree, std::int32_t width);
-
-// The wavelength at a (fractional) column from written coefficients, as the program
-// evaluates them: in double precision, stored as float32.
-float wavelengthAt(const std::array<float, 5>& coefficients, double column);
 
 // Least squares of the given degree through (x, y) in double precision, with x centred
 // and scaled while solving; the result as coefficients of x^0 ... x^degree.

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "AtomicFile.h"
+#include "CalibrationTexts.h"
 #include "Messages.h"
 
 namespace quorvix {
@@ -38,6 +39,11 @@ std::optional<std::string> wholeFile(const std::string& path) {
 std::string pathInFolder(const std::string& folder, const std::string& name) {
     if (folder.empty()) return name;
     return folder.back() == '/' ? folder + name : folder + "/" + name;
+}
+
+std::string fitNote(const std::string& fittedBy, const std::string& imageName, const CalibrationFit& fit) {
+    return fittedBy + " from " + imageName + ": degree " + std::to_string(fit.degree) + ", " +
+           std::to_string(fit.residuals.size()) + " lines, RMS " + residualText(fit.rms) + " nm";
 }
 
 std::string specCalText(const CalibrationFit& fit, const std::string& note) {

@@ -14,6 +14,9 @@ namespace quorvix {
 inline constexpr const char* kSpecCalName = "SpecCal.txt";
 inline constexpr const char* kSpecCalBackupName = "SpecCal.txt.bak";
 
+// The second line: "<fittedBy> from <imageName>: degree N, M lines, RMS R nm".
+std::string fitNote(const std::string& fittedBy, const std::string& imageName, const CalibrationFit& fit);
+
 // The file's text; note (one line, may be empty) describes where the fit came from.
 std::string specCalText(const CalibrationFit& fit, const std::string& note);
 

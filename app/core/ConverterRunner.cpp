@@ -14,6 +14,7 @@
 
 #include "AtomicFile.h"
 #include "ErrorMessageTable.h"
+#include "Folders.h"
 #include "Messages.h"
 
 extern char** environ;
@@ -32,16 +33,6 @@ std::string executableName(std::string_view name) {
 bool isExecutableFile(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
-
-// The folder of the running program, with its trailing separator; empty when unknown.
-std::string programFolder() {
-    std::vector<char> buf(PATH_MAX + 1);
-    ssize_t n = ::readlink("/proc/self/exe", buf.data(), buf.size() - 1);
-    if (n <= 0) return {};
-    std::string path(buf.data(), static_cast<std::size_t>(n));
-    auto slash = path.rfind('/');
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
 }  // namespace

@@ -28,8 +28,29 @@ bool setUpTempFolder(Session& session);
 // settings folder exists at the end.
 bool setUpAppDataFolder(Session& session);
 
+// The folder of the running program, with its trailing separator; empty when unknown.
+std::string programFolder();
+
 // TempFolder + "/Tmp.zvq"; shows a message and returns empty when there is no
 // temporary folder.
 std::string tempZvqPath(Session& session);
+
+// A folder of one command-line run alone inside the temporary folder, so that runs side
+// by side (and the desktop program) never share Tmp.zvq. Removed with whatever is left
+// in it.
+class RunTempFolder {
+public:
+    RunTempFolder() = default;
+    RunTempFolder(const RunTempFolder&) = delete;
+    RunTempFolder& operator=(const RunTempFolder&) = delete;
+    ~RunTempFolder();
+
+    // Makes parent/PROGRAM-XXXXXX with mode 0700.
+    bool create(const std::string& parent, const std::string& program);
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 }  // namespace quorvix

@@ -53,12 +53,15 @@ std::optional<float> fieldValue(std::string_view field) {
 
 }  // namespace
 
-float calibratedWavelength(const Calibration& cal, int x) {
-    const double X = x;
-    const double w = static_cast<double>(cal.c0) + static_cast<double>(cal.a[0]) * X +
-                     static_cast<double>(cal.a[1]) * X * X + static_cast<double>(cal.a[2]) * X * X * X +
-                     static_cast<double>(cal.a[3]) * X * X * X * X;
+float wavelengthAt(const std::array<float, 5>& c, double column) {
+    const double x = column;
+    const double w = static_cast<double>(c[0]) + static_cast<double>(c[1]) * x + static_cast<double>(c[2]) * x * x +
+                     static_cast<double>(c[3]) * x * x * x + static_cast<double>(c[4]) * x * x * x * x;
     return static_cast<float>(w);
+}
+
+float calibratedWavelength(const Calibration& cal, int x) {
+    return wavelengthAt({cal.c0, cal.a[0], cal.a[1], cal.a[2], cal.a[3]}, x);
 }
 
 void readCalibration(Session& session, const std::string& path) {

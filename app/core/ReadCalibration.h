@@ -1,6 +1,7 @@
 #pragma once
 // The spectral calibration file SpecCal.txt beside an image: a first line of 2 to 5
 // comma-separated numbers c0, a1 ... a4 giving wavelength(X) = c0 + a1 X + ... + a4 X^4.
+#include <array>
 #include <string>
 
 #include "Session.h"
@@ -18,7 +19,12 @@ inline constexpr std::size_t kMaxCalibrationLineBytes = 64 * 1024;
 // wavelength.
 void readCalibration(Session& session, const std::string& path);
 
-// The polynomial at column x, evaluated in double precision and stored as float32.
+// The polynomial c0 + c1 x + ... + c4 x^4 at a (fractional) column, evaluated in
+// double precision and stored as float32: the one evaluation of every calibration,
+// read or being fitted.
+float wavelengthAt(const std::array<float, 5>& coefficients, double column);
+
+// The calibration's polynomial at column x.
 float calibratedWavelength(const Calibration& calibration, int x);
 
 }  // namespace quorvix

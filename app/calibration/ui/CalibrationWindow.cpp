@@ -16,6 +16,7 @@
 #include "CalibrationPlots.h"
 #include "CalibrationTexts.h"
 #include "DialogControls.h"
+#include "ImagePath.h"
 #include "calibration/Messages.h"
 #include "NumberFormat.h"
 #include "PlotCanvas.h"
@@ -301,15 +302,13 @@ void CalibrationWindow::drawResiduals() {
 
 void CalibrationWindow::writeSpecCal() {
     if (!fit_.ok) return;
-    const std::string note = "Fitted in QuorvixLite from " + session_.names.fileName + ": degree " +
-                             std::to_string(fit_.degree) + ", " + std::to_string(fitted_.size()) + " lines, RMS " +
-                             residualText(fit_.rms) + " nm";
+    const std::string note = fitNote("Fitted in QuorvixLite", session_.names.fileName, fit_);
     if (auto error = quorvix::writeSpecCal(session_.names.folder, fit_, note)) {
         session_.showError(*error);
         return;
     }
     // The open image takes the new file as a fresh open would read it.
-    const std::string path = pathInFolder(session_.names.folder, kSpecCalName);
+    const std::string path = calibrationFilePath(session_.names);
     readCalibration(session_, path);
     if (session_.hooks.refreshAnalysisWindows) session_.hooks.refreshAnalysisWindows();
     lblStatus_->setText(QStringLiteral("Written: %1").arg(qs(path)));
