@@ -80,4 +80,8 @@ std::FILE* openRegularFileForReading(const std::string& path);
 // a device, a folder) would block or mislead a reader.
 bool isRegularFile(const std::string& path);
 
+// Reads exactly size bytes at offset of an open file, retrying after interruptions and
+// short reads; false on an error or at the end of the file.
+bool readExactlyAt(int fd, void* data, std::size_t size, long long offset);
+
 }  // namespace quorvix

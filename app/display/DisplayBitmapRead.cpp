@@ -1,13 +1,13 @@
 #include "DisplayBitmapRead.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <fcntl.h>
 #include <span>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "DisplayBitmap.h"
 
 namespace quorvix {
@@ -28,18 +28,7 @@ public:
 
     int fd() const { return fd_; }
 
-    // Reads exactly size bytes at offset, retrying after interruptions and short reads.
-    bool readAt(std::uint8_t* out, std::size_t size, off_t offset) const {
-        while (size > 0) {
-            const ssize_t done = ::pread(fd_, out, size, offset);
-            if (done < 0 && errno == EINTR) continue;
-            if (done <= 0) return false;
-            out += done;
-            size -= static_cast<std::size_t>(done);
-            offset += done;
-        }
-        return true;
-    }
+    bool readAt(std::uint8_t* out, std::size_t size, off_t offset) const { return readExactlyAt(fd_, out, size, offset); }
 
 private:
     int fd_;

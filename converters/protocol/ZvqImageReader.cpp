@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <new>
@@ -62,20 +61,6 @@ int checkOpenFile(std::FILE* file, zvq::ZvqHeader& header) {
         static_cast<std::uint64_t>(fileSize) - zvq::kHeaderBytes < blockBytes)
         return zvq::kZvqReadImage;
     return 0;
-}
-
-// Reads exactly size bytes at offset; false on a short read or an error.
-bool readAt(int fd, void* data, std::size_t size, off_t offset) {
-    auto* bytes = static_cast<unsigned char*>(data);
-    while (size > 0) {
-        const ssize_t n = ::pread(fd, bytes, size, offset);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes += n;
-        size -= static_cast<std::size_t>(n);
-        offset += n;
-    }
-    return true;
 }
 
 // Little-endian words read as they are into 32-bit values, turned around on a
@@ -164,12 +149,12 @@ int FileRows::readBand(std::int32_t first, std::int32_t count, RowBand& band) {
     const std::size_t offset = zvq::kHeaderBytes + 4 * width * static_cast<std::size_t>(first);
     band = RowBand{};
     if (header_.isFloat()) {
-        if (!readAt(::fileno(file_), floats_.data(), 4 * values, static_cast<off_t>(offset)))
+        if (!quorvix::readExactlyAt(::fileno(file_), floats_.data(), 4 * values, static_cast<long long>(offset)))
             return zvq::kZvqReadImage;
         fromLittleEndian(floats_.data(), values);
         band.floats = floats_.data();
     } else {
-        if (!readAt(::fileno(file_), ints_.data(), 4 * values, static_cast<off_t>(offset)))
+        if (!quorvix::readExactlyAt(::fileno(file_), ints_.data(), 4 * values, static_cast<long long>(offset)))
             return zvq::kZvqReadImage;
         fromLittleEndian(ints_.data(), values);
         band.ints = ints_.data();
