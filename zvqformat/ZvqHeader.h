@@ -1,7 +1,10 @@
 #pragma once
 // The ZVQ image file: a text header padded with zeros to 256 bytes, then the
 // pixel block of width x height little-endian int32 or float32 values, bottom row first.
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -89,6 +92,22 @@ inline void storeLE32(unsigned char* p, std::uint32_t v) {
     p[1] = static_cast<unsigned char>(v >> 8);
     p[2] = static_cast<unsigned char>(v >> 16);
     p[3] = static_cast<unsigned char>(v >> 24);
+}
+// Turns 32-bit values between the host's byte order and the file's little-endian order
+// in place (the same swap either way); nothing to do on a little-endian host.
+template <typename T>
+void swapLittleEndianWords(T* values, std::size_t count) {
+    static_assert(sizeof(T) == 4);
+    if constexpr (std::endian::native != std::endian::little) {
+        for (std::size_t i = 0; i < count; ++i) {
+            unsigned char bytes[4];
+            std::memcpy(bytes, values + i, 4);
+            values[i] = std::bit_cast<T>(loadLE32(bytes));
+        }
+    } else {
+        (void)values;
+        (void)count;
+    }
 }
 inline std::uint16_t loadLE16(const unsigned char* p) {
     return static_cast<std::uint16_t>(p[0] | (p[1] << 8));

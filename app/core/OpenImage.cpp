@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <bit>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -34,12 +33,7 @@ bool readPixelBlock(std::FILE* file, PixelVector<T>& pixels, std::size_t count) 
     resizeForOverwrite(pixels, count);
     if (std::fseek(file, static_cast<long>(zvq::kHeaderBytes), SEEK_SET) != 0) return false;
     if (std::fread(pixels.data(), sizeof(T), count, file) != count) return false;
-    if constexpr (std::endian::native == std::endian::big) {
-        for (T& value : pixels) {
-            auto* bytes = reinterpret_cast<unsigned char*>(&value);
-            value = std::bit_cast<T>(zvq::loadLE32(bytes));
-        }
-    }
+    zvq::swapLittleEndianWords(pixels.data(), count);
     return true;
 }
 

@@ -6,9 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <bit>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <memory>
 #include <new>
@@ -20,24 +18,6 @@
 
 namespace conv {
 namespace {
-
-// The values of a chunk as little-endian words, in place.
-template <typename T>
-void toFileOrder(T* values, std::size_t count) {
-    static_assert(sizeof(T) == 4);
-    if constexpr (std::endian::native != std::endian::little) {
-        for (std::size_t i = 0; i < count; ++i) {
-            unsigned char bytes[4];
-            zvq::storeLE32(bytes, std::bit_cast<std::uint32_t>(values[i]));
-            std::memcpy(&values[i], bytes, 4);
-        }
-    }
-}
-
-template <typename T>
-void fromFileOrder(T* values, std::size_t count) {
-    toFileOrder(values, count);  // the swap is its own inverse
-}
 
 bool isBlankFloat(float v) { return !std::isfinite(v); }
 
@@ -104,7 +84,7 @@ template <typename T>
 int ZvqRowWriter::writeChunk(std::int32_t firstRow, std::int32_t rows, T* values) {
     const std::size_t rowValues = static_cast<std::size_t>(width_);
     const std::size_t count = rowValues * static_cast<std::size_t>(rows);
-    toFileOrder(values, count);
+    zvq::swapLittleEndianWords(values, count);
     // A top-down source's chunk lands upside down: its last row is the lowest in the file.
     // Its rows are handed to one gathering write in that order, without moving them.
     const std::int64_t zvqFirstRow =
@@ -154,7 +134,7 @@ int ZvqRowWriter::replaceBlanks(float fill) {
         const auto offset = static_cast<off_t>(zvq::kHeaderBytes + 4 * rowValues * static_cast<std::uint64_t>(first));
         if (::fseeko(out_, offset, SEEK_SET) != 0) return zvq::kZvqPositionOutput;
         if (std::fread(buffer.get(), sizeof(float), count, out_) != count) return zvq::kZvqReadImage;
-        fromFileOrder(buffer.get(), count);
+        zvq::swapLittleEndianWords(buffer.get(), count);
         bool changed = false;
         for (std::size_t i = 0; i < count; ++i) {
             if (isBlankFloat(buffer[i])) {
@@ -163,7 +143,7 @@ int ZvqRowWriter::replaceBlanks(float fill) {
             }
         }
         if (!changed) continue;
-        toFileOrder(buffer.get(), count);
+        zvq::swapLittleEndianWords(buffer.get(), count);
         if (::fseeko(out_, offset, SEEK_SET) != 0) return zvq::kZvqPositionOutput;
         if (std::fwrite(buffer.get(), sizeof(float), count, out_) != count) return zvq::kZvqWriteImage;
     }

@@ -63,19 +63,6 @@ int checkOpenFile(std::FILE* file, zvq::ZvqHeader& header) {
     return 0;
 }
 
-// Little-endian words read as they are into 32-bit values, turned around on a
-// big-endian machine.
-template <typename T>
-void fromLittleEndian(T* values, std::size_t count) {
-    if constexpr (std::endian::native == std::endian::big) {
-        for (std::size_t i = 0; i < count; ++i)
-            values[i] = std::bit_cast<T>(zvq::loadLE32(reinterpret_cast<const unsigned char*>(values + i)));
-    } else {
-        (void)values;
-        (void)count;
-    }
-}
-
 }  // namespace
 
 int checkZvqHeader(const zvq::HeaderParse& parse) {
@@ -151,12 +138,12 @@ int FileRows::readBand(std::int32_t first, std::int32_t count, RowBand& band) {
     if (header_.isFloat()) {
         if (!quorvix::readExactlyAt(::fileno(file_), floats_.data(), 4 * values, static_cast<long long>(offset)))
             return zvq::kZvqReadImage;
-        fromLittleEndian(floats_.data(), values);
+        zvq::swapLittleEndianWords(floats_.data(), values);
         band.floats = floats_.data();
     } else {
         if (!quorvix::readExactlyAt(::fileno(file_), ints_.data(), 4 * values, static_cast<long long>(offset)))
             return zvq::kZvqReadImage;
-        fromLittleEndian(ints_.data(), values);
+        zvq::swapLittleEndianWords(ints_.data(), values);
         band.ints = ints_.data();
     }
     return 0;
