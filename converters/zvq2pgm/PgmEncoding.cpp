@@ -92,10 +92,13 @@ std::string encodePgm(ZvqImage& image) {
     const PgmLayout layout = choosePgmLayout(image.header.isFloat(), range);
     std::string bytes = pgmHeader(image.header, layout);
     bytes.reserve(bytes.size() + pgmRowBytes(image.header, layout) * static_cast<std::size_t>(image.header.height));
-    encodePgmSamples(rows, layout, 0, [&](const unsigned char* samples, std::size_t size) {
+    // In memory only a buffer can fail: as everywhere in this function, by bad_alloc.
+    constexpr int kNoMemory = -1;
+    const int row = encodePgmSamples(rows, layout, kNoMemory, [&](const unsigned char* samples, std::size_t size) {
         bytes.append(reinterpret_cast<const char*>(samples), size);
         return 0;
     });
+    if (row != 0) throw std::bad_alloc();
     return bytes;
 }
 

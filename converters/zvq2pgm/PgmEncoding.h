@@ -36,7 +36,8 @@ std::size_t pgmRowBytes(const zvq::ZvqHeader& header, const PgmLayout& layout);
 int encodePgmSamples(ZvqRowSource& rows, const PgmLayout& layout, int noMemoryRow,
                      const std::function<int(const unsigned char* bytes, std::size_t size)>& write);
 
-// The whole PGM file in memory: header, then the rows top row first.
+// The whole PGM file in memory: header, then the rows top row first. Throws
+// std::bad_alloc when memory runs out.
 std::string encodePgm(ZvqImage& image);
 
 }  // namespace conv
