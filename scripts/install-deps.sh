@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config python3
   qt6-base-dev libqt6test6 qt6-qpa-plugins
   libcfitsio-dev libtiff-dev
   zlib1g-dev libbz2-dev

@@ -5,7 +5,7 @@
 #include "Centroid.h"
 #include "InitialValuesFile.h"
 // Several subsystems name their message header Messages.h: take the plot engine's.
-#include "../plots/Messages.h"
+#include "PlotsMessages.h"
 #include "OpenImage.h"
 #include "PostLoadReset.h"
 #include "Projection.h"

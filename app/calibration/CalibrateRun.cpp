@@ -11,7 +11,7 @@
 #include "LampSpectrum.h"
 #include "LineFinding.h"
 #include "LineList.h"
-#include "Messages.h"
+#include "CalibrationMessages.h"
 #include "NumberFormat.h"
 #include "OpenImage.h"
 #include "PolynomialFit.h"

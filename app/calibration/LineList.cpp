@@ -6,7 +6,7 @@
 #include <fstream>
 
 #include "Folders.h"
-#include "Messages.h"
+#include "CalibrationMessages.h"
 #include "NumberFormat.h"
 
 namespace quorvix {

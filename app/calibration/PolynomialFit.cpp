@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "Messages.h"
+#include "CalibrationMessages.h"
 #include "NumberFormat.h"
 
 namespace quorvix {

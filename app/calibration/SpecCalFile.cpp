@@ -8,7 +8,7 @@
 
 #include "AtomicFile.h"
 #include "CalibrationTexts.h"
-#include "Messages.h"
+#include "CalibrationMessages.h"
 
 namespace quorvix {
 namespace {

@@ -9,7 +9,7 @@
 #include "FileHandle.h"
 #include "Folders.h"
 #include "ImagePath.h"
-#include "Messages.h"
+#include "CoreMessages.h"
 #include "ZvqHeader.h"
 
 namespace quorvix {

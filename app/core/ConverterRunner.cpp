@@ -15,7 +15,7 @@
 #include "AtomicFile.h"
 #include "ErrorMessageTable.h"
 #include "Folders.h"
-#include "Messages.h"
+#include "CoreMessages.h"
 
 extern char** environ;
 

@@ -11,7 +11,7 @@
 #include <system_error>
 #include <vector>
 
-#include "Messages.h"
+#include "CoreMessages.h"
 
 namespace quorvix {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "Messages.h"
+#include "CoreMessages.h"
 #include "NumberFormat.h"
 
 namespace quorvix {

@@ -11,7 +11,7 @@
 #include "Folders.h"
 #include "InputConverters.h"
 #include "ImagePath.h"
-#include "Messages.h"
+#include "CoreMessages.h"
 #include "ReadCalibration.h"
 #include "ZvqHeader.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "FileHandle.h"
-#include "Messages.h"
+#include "CoreMessages.h"
 #include "NumberFormat.h"
 
 namespace quorvix {

@@ -7,7 +7,7 @@
 #include "FileHandle.h"
 #include "Folders.h"
 #include "ImagePath.h"
-#include "Messages.h"
+#include "CoreMessages.h"
 
 namespace quorvix {
 namespace {

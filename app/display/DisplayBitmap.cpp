@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "Messages.h"
+#include "DisplayMessages.h"
 
 namespace quorvix {
 namespace {

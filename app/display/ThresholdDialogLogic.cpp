@@ -7,7 +7,7 @@
 #include "DisplayThresholds.h"
 #include "InitialValuesFile.h"
 #include "NumberFormat.h"
-#include "Messages.h"
+#include "DisplayMessages.h"
 
 namespace quorvix {
 namespace {

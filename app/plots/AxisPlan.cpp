@@ -5,7 +5,7 @@
 
 #include "AxisSteps.h"
 #include "state/Calibration.h"
-#include "Messages.h"
+#include "PlotsMessages.h"
 #include "PlotRounding.h"
 #include "Wavelengths.h"
 

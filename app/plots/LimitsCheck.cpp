@@ -1,6 +1,6 @@
 #include "LimitsCheck.h"
 
-#include "Messages.h"
+#include "PlotsMessages.h"
 #include "NumberFormat.h"
 
 namespace quorvix {

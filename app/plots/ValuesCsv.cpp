@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "AtomicFile.h"
-#include "Messages.h"
+#include "PlotsMessages.h"
 #include "NumberFormat.h"
 #include "Wavelengths.h"
 

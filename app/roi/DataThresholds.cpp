@@ -1,6 +1,6 @@
 #include "DataThresholds.h"
 
-#include "Messages.h"
+#include "RoiMessages.h"
 #include "NumberFormat.h"
 #include "RoiImageBuild.h"
 #include "SinglePrecision.h"

@@ -1,6 +1,6 @@
 #include "RoiCoordinatesDialog.h"
 
-#include "Messages.h"
+#include "RoiMessages.h"
 #include "NumberFormat.h"
 #include "RoiChange.h"
 #include "SinglePrecision.h"

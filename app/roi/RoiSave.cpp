@@ -7,7 +7,7 @@
 #include "ConvertedSave.h"
 #include "ConverterRunner.h"
 #include "ImagePath.h"
-#include "Messages.h"
+#include "RoiMessages.h"
 #include "RoiImageBuild.h"
 
 namespace quorvix {

@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "Messages.h"
+#include "SettingsMessages.h"
 #include "RoiBoundsCheck.h"
 #include "SettingsLineFormat.h"
 #include "SettingsNumbers.h"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "Messages.h"
+#include "SettingsMessages.h"
 #include "SettingsLineFormat.h"
 #include "SettingsNumbers.h"
 

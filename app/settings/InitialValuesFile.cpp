@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <optional>
 
-#include "Messages.h"
+#include "SettingsMessages.h"
 #include "SettingsLineFormat.h"
 #include "SettingsNumbers.h"
 

@@ -12,7 +12,7 @@
 #include "AnalysisSettingsFile.h"
 #include "BuildDisplay.h"
 #include "FuzzCheck.h"
-#include "settings/Messages.h"
+#include "SettingsMessages.h"
 #include "PrivateFolder.h"
 #include "ReusedSession.h"
 #include "RoiBoundsCheck.h"

@@ -13,7 +13,7 @@
 
 #include "AnalysisPass.h"
 #include "FuzzCheck.h"
-#include "core/Messages.h"
+#include "CoreMessages.h"
 #include "NumberFormat.h"
 #include "PrivateFolder.h"
 #include "ReadCalibration.h"

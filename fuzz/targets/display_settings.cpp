@@ -13,7 +13,7 @@
 #include "DisplaySettingsFile.h"
 #include "DisplayThresholds.h"
 #include "FuzzCheck.h"
-#include "settings/Messages.h"
+#include "SettingsMessages.h"
 #include "PrivateFolder.h"
 #include "ReusedSession.h"
 #include "Session.h"

@@ -8,7 +8,7 @@
 
 #include "FuzzCheck.h"
 #include "InitialValuesFile.h"
-#include "settings/Messages.h"
+#include "SettingsMessages.h"
 #include "PrivateFolder.h"
 #include "ReusedSession.h"
 #include "Session.h"

@@ -11,7 +11,7 @@
 
 #include "ConverterTestSupport.h"
 #include "CoreTestFixture.h"
-#include "Messages.h"
+#include "CoreMessages.h"
 #include "ReadCalibration.h"
 #include "TestImages.h"
 

@@ -15,7 +15,7 @@
 #include "FileMakers.h"
 #include "InitialValuesFile.h"
 #include "TestImages.h"
-#include "settings/Messages.h"
+#include "SettingsMessages.h"
 
 namespace quorvix::testing {
 namespace {

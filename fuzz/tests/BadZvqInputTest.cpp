@@ -16,7 +16,7 @@
 #include "CoreTestFixture.h"
 #include "ErrorMessageTable.h"
 #include "FileMakers.h"
-#include "Messages.h"
+#include "CoreMessages.h"
 #include "OpenImage.h"
 #include "TestImages.h"
 

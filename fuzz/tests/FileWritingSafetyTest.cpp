@@ -21,7 +21,7 @@
 #include "OpenImage.h"
 #include "SaveImage.h"
 #include "TestImages.h"
-#include "core/Messages.h"
+#include "CoreMessages.h"
 
 namespace quorvix::testing {
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 
 #include "ConverterTestSupport.h"
-#include "Messages.h"
+#include "CalibrationMessages.h"
 #include "ReadCalibration.h"
 #include "Session.h"
 #include "SyntheticLamp.h"

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "Messages.h"
+#include "CalibrationMessages.h"
 #include "PolynomialFit.h"
 
 namespace quorvix {

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CoreTestFixture.h"
-#include "Messages.h"
+#include "CoreMessages.h"
 #include "ReadCalibration.h"
 
 namespace quorvix::testing {

@@ -8,7 +8,7 @@
 #include "ConverterRunner.h"
 #include "CoreTestFixture.h"
 #include "ErrorMessageTable.h"
-#include "Messages.h"
+#include "CoreMessages.h"
 
 namespace quorvix::testing {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "CoreTestFixture.h"
 #include "Folders.h"
-#include "Messages.h"
+#include "CoreMessages.h"
 
 namespace quorvix::testing {
 namespace {

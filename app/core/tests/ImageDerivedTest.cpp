@@ -5,7 +5,7 @@
 
 #include "CoreTestFixture.h"
 #include "ImageDerived.h"
-#include "Messages.h"
+#include "CoreMessages.h"
 #include "PostLoadReset.h"
 #include "TestImages.h"
 

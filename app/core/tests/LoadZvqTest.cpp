@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CoreTestFixture.h"
-#include "Messages.h"
+#include "CoreMessages.h"
 #include "OpenImage.h"
 #include "TestImages.h"
 #include "ZvqHeader.h"

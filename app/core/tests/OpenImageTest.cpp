@@ -10,7 +10,7 @@
 #include "CoreTestFixture.h"
 #include "InputFixtures.h"
 #include "ErrorMessageTable.h"
-#include "Messages.h"
+#include "CoreMessages.h"
 #include "OpenImage.h"
 #include "PostLoadReset.h"
 #include "ZvqHeader.h"

@@ -4,7 +4,7 @@
 #include "ConvertedSave.h"
 #include "CoreTestFixture.h"
 #include "ErrorMessageTable.h"
-#include "Messages.h"
+#include "CoreMessages.h"
 #include "OpenImage.h"
 #include "SaveImage.h"
 #include "TestImages.h"

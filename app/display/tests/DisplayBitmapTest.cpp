@@ -15,7 +15,7 @@
 #include "BuildDisplay.h"
 #include "DisplayBitmap.h"
 #include "DisplayBitmapRead.h"
-#include "Messages.h"
+#include "DisplayMessages.h"
 #include "TestImages.h"
 
 namespace quorvix {

@@ -11,7 +11,7 @@
 
 #include "DisplayThresholds.h"
 #include "ImageDerived.h"
-#include "Messages.h"
+#include "DisplayMessages.h"
 #include "TestImages.h"
 #include "ThresholdDialogLogic.h"
 

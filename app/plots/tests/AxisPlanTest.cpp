@@ -6,7 +6,7 @@
 
 #include "AxisPlan.h"
 #include "AxisSteps.h"
-#include "Messages.h"
+#include "PlotsMessages.h"
 #include "PlotTestSupport.h"
 #include "TestImages.h"
 

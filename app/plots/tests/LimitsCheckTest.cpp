@@ -4,7 +4,7 @@
 
 #include "AxisPlan.h"
 #include "LimitsCheck.h"
-#include "Messages.h"
+#include "PlotsMessages.h"
 #include "PlotTestSupport.h"
 #include "TestImages.h"
 

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "Messages.h"
+#include "PlotsMessages.h"
 #include "PlotTestSupport.h"
 #include "TestImages.h"
 #include "ValuesCsv.h"

@@ -4,7 +4,7 @@
 
 #include "DataThresholds.h"
 #include "IntensityInversion.h"
-#include "Messages.h"
+#include "RoiMessages.h"
 #include "RoiImageBuild.h"
 #include "TestImages.h"
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "Messages.h"
+#include "RoiMessages.h"
 #include "RoiChange.h"
 #include "RoiCoordinatesDialog.h"
 #include "TestImages.h"

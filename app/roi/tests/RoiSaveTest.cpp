@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CoreTestFixture.h"
-#include "Messages.h"
+#include "RoiMessages.h"
 #include "OpenImage.h"
 #include "RoiChange.h"
 #include "RoiSave.h"

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Messages.h"
+#include "SettingsMessages.h"
 #include "SettingsTestSupport.h"
 #include "TestImages.h"
 

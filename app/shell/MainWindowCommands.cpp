@@ -1,0 +1,189 @@
+// The main window's File, Image and Analysis commands.
+#include <QAction>
+#include <QLabel>
+
+#include "AnalysisSettingsFile.h"
+#include "DataThresholds.h"
+#include "DialogControls.h"
+#include "DisplayBitmap.h"
+#include "DisplaySettingsFile.h"
+#include "DisplayThresholds.h"
+#include "IntensityInversion.h"
+#include "MainWindow.h"
+#include "OpenImage.h"
+#include "PictureBoxes.h"
+#include "PrintLayout.h"
+#include "ProgramInfo.h"
+#include "RoiChange.h"
+#include "RoiImageBuild.h"
+#include "SaveImage.h"
+#include "SaveNames.h"
+#include "SessionCommands.h"
+#include "SettingsNames.h"
+#include "UiServices.h"
+#include "WindowNames.h"
+#include "MainViewMessages.h"
+
+namespace quorvix {
+namespace {
+
+
+std::optional<std::string> chosenPath(const std::optional<QString>& chosen) {
+    if (!chosen) return std::nullopt;
+    return chosen->toStdString();
+}
+
+}  // namespace
+
+void MainWindow::setFileNameLabel(bool withThresholds) {
+    std::string text = fileNameHeader(session_.names.baseName, session_.names.extension);
+    const DisplayThresholds& t = session_.display.thresholds;
+    if (withThresholds && (t.lowerOn || t.upperOn)) text += "   Display Thresholds: On";
+    lblFN_->setText(qs(text));
+}
+
+void MainWindow::syncInversionChecks() {
+    item("mnuImageInvertDisplay")->setChecked(session_.display.displayInverted);
+    item("mnuAnalysisInvertIntensity")->setChecked(session_.analysis.intensityInverted);
+}
+
+void MainWindow::openCommand() {
+    // The windows that depend on the image close first, also when the dialog is then
+    // cancelled.
+    registry_.unloadInOrder(windows::kOpenUnloadOrder);
+    const auto path = chosenPath(services_.openFileName(this, QStringLiteral("*.*"), dialogFilter(kOpenImageFilter)));
+    if (path) openChosenFile(*path);
+}
+
+bool MainWindow::openChosenFile(const std::string& path) {
+    // A failed open has shown its message and changed nothing.
+    if (!openImage(session_, path)) return false;
+    presentOpenedImage();
+    rememberRecentFile(path);
+    services_.rememberFolderOf(QString::fromStdString(path));
+    return true;
+}
+
+void MainWindow::presentOpenedImage() {
+    // Post-load reset, initial values, display thresholds and the display bitmap; the
+    // picture's memory is made ready meanwhile.
+    picBox3_->preparePicture(session_.image.width, session_.image.height);
+    showOpenedImage(session_);
+    applyMenuEnabling();
+    clearReadout();
+    if (session_.calibration.available) {
+        lblvalW_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    } else {
+        lblvalW_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        lblvalW_->setText(QStringLiteral("No Cal"));
+    }
+    picBox3_->loadPicture(QString::fromStdString(displayBitmapPath(session_)));
+    syncInversionChecks();
+    clearZoomChecks();
+    checkZoomItem("mnuImageZoom100");
+    refreshView(session_.mainZoom.zoomText);
+    setFileNameLabel(true);
+}
+
+void MainWindow::closeCommand() {
+    registry_.unloadInOrder(windows::kCloseUnloadOrder);
+    closeImageSession(session_);
+    applyMenuEnabling();
+    hideRoiRectangles();
+    clearReadout();
+    picBox2_->resetCoordinates();
+    picBox2_->clearPicture();
+    // The empty view takes the place the logo had.
+    layoutView();
+}
+
+void MainWindow::saveAsImage() {
+    const auto path = chosenPath(services_.saveFileName(this, qs(defaultImageSaveName(session_.names)),
+                                                        dialogFilter(kImageFileFilter)));
+    if (!path || !imageSaveNameAccepted(*path)) return;
+    if (saveImage(session_, *path)) setFileNameLabel(false);
+}
+
+void MainWindow::saveAsDisplay() {
+    saveImageBoxAs(session_, services_, this, *picBox2_, defaultDisplaySaveName(session_.names));
+}
+
+void MainWindow::printCommand() {
+    printImageBox(services_, this, *picBox2_, fileNameHeader(session_.names.baseName, session_.names.extension));
+}
+
+void MainWindow::invertDisplay() {
+    session_.display.displayInverted = !session_.display.displayInverted;
+    syncInversionChecks();
+    rebuildDisplay();
+    refreshView(session_.mainZoom.zoomText);
+}
+
+void MainWindow::invertIntensity() {
+    toggleIntensityInversion(session_);
+    syncInversionChecks();
+    rebuildDisplay();
+    refreshView(session_.mainZoom.zoomText);
+    refreshAnalysisWindows();
+}
+
+void MainWindow::displaySettingsOpen() {
+    const auto path = chosenPath(
+        services_.openFileName(this, QStringLiteral("*.*"), dialogFilter(kDisplaySettingsOpenFilter)));
+    if (!path || !readDisplaySettings(session_, *path)) return;
+    absoluteToPerCent(session_);
+    syncInversionChecks();
+    rebuildDisplay();
+    refreshView(session_.mainZoom.zoomText);
+}
+
+void MainWindow::displaySettingsSaveAs() {
+    const auto path = chosenPath(services_.saveFileName(this, qs(defaultDisplaySettingsName(session_.names)),
+                                                        dialogFilter(kDisplaySettingsSaveFilter)));
+    if (!path || !settingsSaveNameAccepted(*path)) return;
+    writeDisplaySettings(session_, *path);
+}
+
+void MainWindow::analysisSettingsOpen() {
+    const auto path = chosenPath(
+        services_.openFileName(this, QStringLiteral("*.*"), dialogFilter(kAnalysisSettingsOpenFilter)));
+    if (!path || !readAnalysisSettings(session_, *path)) return;
+    // Outlines and open analysis windows follow the regions; the picture follows the
+    // intensity inversion, which the file may have switched.
+    applyRoiChange(session_);
+    syncInversionChecks();
+    rebuildDisplay();
+    refreshView(session_.mainZoom.zoomText);
+}
+
+void MainWindow::analysisSettingsSaveAs() {
+    const auto path = chosenPath(services_.saveFileName(this, qs(defaultAnalysisSettingsName(session_.names)),
+                                                        dialogFilter(kAnalysisSettingsSaveFilter)));
+    if (!path || !settingsSaveNameAccepted(*path)) return;
+    writeAnalysisSettings(session_, *path);
+}
+
+void MainWindow::reopenWithDisplayThresholdGuard(std::string_view name, std::string_view other) {
+    if (!session_.image.minMaxDiffer) {
+        session_.showError(mainmsg::kThresholdsMinMaxEqual);
+        return;
+    }
+    registry_.unload(other);
+    registry_.reopen(name);
+}
+
+void MainWindow::reopenWithRoiImageGuard(std::string_view name, bool rebuildRoiImage) {
+    if (rebuildRoiImage) buildRoiImage(session_);
+    if (!session_.roiImage.minMaxDiffer) {
+        session_.showError(mainmsg::kAnalysisMinMaxEqual);
+        return;
+    }
+    registry_.reopen(name);
+}
+
+void MainWindow::reopenDataThresholds() {
+    if (!dataThresholdsCommandAllowed(session_)) return;
+    registry_.reopen(windows::kDataThresholds);
+}
+
+}  // namespace quorvix

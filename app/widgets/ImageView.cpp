@@ -1,0 +1,238 @@
+#include "ImageView.h"
+
+#include <QAction>
+#include <QBuffer>
+#include <QFontMetrics>
+#include <QFrame>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPrinter>
+#include <QScrollBar>
+
+#include <algorithm>
+
+#include "AtomicFile.h"
+#include "DialogControls.h"
+#include "PictureBoxes.h"
+#include "PrintLayout.h"
+#include "ProgramInfo.h"
+#include "SaveImage.h"
+#include "SaveNames.h"
+#include "Session.h"
+#include "Twips.h"
+#include "UiServices.h"
+#include "Zoom.h"
+#include "CoreMessages.h"
+
+namespace quorvix {
+namespace {
+
+
+constexpr const char* kZoomItems[] = {
+    "mnuImageZoom100",         "mnuImageZoom200",        "mnuImageZoom25",     "mnuImageZoom50",
+    "mnuImageZoom75",          "mnuImageZoomCustom",     "mnuImageZoomFitToHeight",
+    "mnuImageZoomFitToWidth",  "mnuImageZoomZoomIn",     "mnuImageZoomZoomOut",
+};
+
+}  // namespace
+
+ImageViewControls createImageViewControls(QWidget* area) {
+    const double tpp = twipsPerPixel(area);
+    ImageViewControls v;
+    v.area = area;
+    v.picBox1 = new QFrame(area);
+    v.picBox1->setObjectName(QStringLiteral("picBox1"));
+    v.picBox1->setFrameStyle(QFrame::Box | QFrame::Plain);
+    v.picBox1->setLineWidth(1);
+    v.viewportArea = new QWidget(v.picBox1);
+    v.viewportArea->setGeometry(v.picBox1->contentsRect());
+
+    v.picBox2 = new ImageBox(v.viewportArea);
+    v.picBox2->setObjectName(QStringLiteral("picBox2"));
+
+    v.picBox3 = new PictureHolder(area);
+    v.picBox3->setObjectName(QStringLiteral("picBox3"));
+
+    ImageBox* box = v.picBox2;
+    v.hsbBox1 = new QScrollBar(Qt::Horizontal, area);
+    v.hsbBox1->setObjectName(QStringLiteral("hsbBox1"));
+    v.hsbBox1->hide();
+    QObject::connect(v.hsbBox1, &QScrollBar::valueChanged, box,
+                     [box, tpp](int position) { box->move(-twipsToPixels(position, tpp), box->y()); });
+    v.vsbBox1 = new QScrollBar(Qt::Vertical, area);
+    v.vsbBox1->setObjectName(QStringLiteral("vsbBox1"));
+    v.vsbBox1->hide();
+    QObject::connect(v.vsbBox1, &QScrollBar::valueChanged, box,
+                     [box, tpp](int position) { box->move(box->x(), -twipsToPixels(position, tpp)); });
+
+    v.lblFN = new QLabel(QStringLiteral("File name: "), area);
+    v.lblFN->setObjectName(QStringLiteral("lblFN"));
+    v.lblFN->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    v.lblFN->resize(twipsToPixels(6960, tpp), v.lblFN->fontMetrics().height() + 2);
+
+    v.fraValues = new QGroupBox(QStringLiteral("Values"), area);
+    v.fraValues->setObjectName(QStringLiteral("fraValues"));
+    return v;
+}
+
+bool zoomImageBox(const ImageViewControls& view, int bitmapWidth, int bitmapHeight, float scale) {
+    const double tpp = twipsPerPixel(view.area);
+    if (!zoomWithinLimit(bitmapWidth * tpp, bitmapHeight * tpp, scale, view.area->width() * tpp,
+                         view.area->height() * tpp))
+        return false;
+    view.picBox2->resize(static_cast<int>(roundHalfEven(bitmapWidth * static_cast<double>(scale))),
+                         static_cast<int>(roundHalfEven(bitmapHeight * static_cast<double>(scale))));
+    view.picBox2->setPicture(view.picBox3->picture());
+    view.picBox2->setImageCoordinates(bitmapWidth, bitmapHeight);
+    return true;
+}
+
+std::string fitZoomText(const ImageViewControls& view, bool toHeight) {
+    const QRect inner = view.picBox1->contentsRect();
+    return fitZoomText(toHeight ? inner.height() : inner.width(),
+                       toHeight ? view.picBox2->height() : view.picBox2->width());
+}
+
+LayoutResult layoutImageView(const ImageViewControls& v, MainViewState state) {
+    const double tpp = twipsPerPixel(v.area);
+    LayoutInput in;
+    in.innerWidth = v.area->width() * tpp;
+    in.innerHeight = v.area->height() * tpp;
+    in.state = state;
+    in.imageBoxWidth = v.picBox2->width() * tpp;
+    in.imageBoxHeight = v.picBox2->height() * tpp;
+    in.viewportBorder = v.picBox1->frameWidth() * tpp;
+    in.fileNameWidth = v.lblFN->width() * tpp;
+    in.valuesWidth = v.fraValues->width() * tpp;
+    const LayoutResult r = layoutMainWindow(in);
+    if (!r.laidOut) return r;
+
+    v.picBox1->setGeometry(twipsRect(r.viewport.left, r.viewport.top, r.viewport.width, r.viewport.height, tpp));
+    v.viewportArea->setGeometry(v.picBox1->contentsRect());
+    if (state != MainViewState::Image)
+        v.picBox2->resize(twipsToPixels(r.imageBoxWidth, tpp), twipsToPixels(r.imageBoxHeight, tpp));
+    v.picBox2->move(0, 0);
+
+    QScrollBar* h = v.hsbBox1;
+    QScrollBar* vs = v.vsbBox1;
+    const int barHeight = h->sizeHint().height();
+    const int barWidth = vs->sizeHint().width();
+    for (QScrollBar* bar : {h, vs}) bar->blockSignals(true);
+    h->setGeometry(twipsToPixels(r.hScrollLeft, tpp), twipsToPixels(r.hScrollTop, tpp),
+                   twipsToPixels(r.hScrollLength, tpp), barHeight);
+    vs->setGeometry(twipsToPixels(r.vScrollLeft, tpp), twipsToPixels(r.vScrollTop, tpp), barWidth,
+                    twipsToPixels(r.vScrollLength, tpp));
+    h->setRange(0, r.hScrollMaximum);
+    vs->setRange(0, r.vScrollMaximum);
+    h->setValue(0);
+    vs->setValue(0);
+    h->setSingleStep(static_cast<int>(15 * tpp));
+    vs->setSingleStep(static_cast<int>(15 * tpp));
+    h->setPageStep(std::max(1, static_cast<int>(r.viewport.width)));
+    vs->setPageStep(std::max(1, static_cast<int>(r.viewport.height)));
+    for (QScrollBar* bar : {h, vs}) bar->blockSignals(false);
+    h->setVisible(r.hScrollVisible);
+    vs->setVisible(r.vScrollVisible);
+
+    v.lblFN->move(twipsToPixels(r.fileNameLeft, tpp), twipsToPixels(r.fileNameTop, tpp));
+    // Kept inside the window when the font makes the frame taller than the layout expects.
+    const int valuesTop = std::min(twipsToPixels(r.valuesTop, tpp), v.area->height() - v.fraValues->height() - 2);
+    v.fraValues->move(twipsToPixels(r.valuesLeft, tpp), valuesTop);
+    return r;
+}
+
+ZoomMenu::ZoomMenu(QMenu* imageMenu, Commands commands) : QObject(imageMenu), commands_(std::move(commands)) {
+    menu_ = imageMenu->addMenu(QStringLiteral("&Zoom"));
+    menu_->setObjectName(QStringLiteral("mnuImageZoom"));
+    const auto add = [this](const char* name, const char* caption, auto command) {
+        QAction* a = menu_->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromUtf8(name));
+        a->setCheckable(true);
+        // Choosing an item toggles its mark by itself; the marks are put back at once
+        // and change only when a zoom has been applied.
+        connect(a, &QAction::triggered, this, [this, command] {
+            showChecks();
+            command();
+        });
+    };
+    add("mnuImageZoomZoomIn", "Zoom &In", [this] { commands_.step(true); });
+    add("mnuImageZoomZoomOut", "Zoom &Out", [this] { commands_.step(false); });
+    add("mnuImageZoomFitToHeight", "Fit to &Height", [this] { commands_.fit(true); });
+    add("mnuImageZoomFitToWidth", "Fit to &Width", [this] { commands_.fit(false); });
+    const struct {
+        const char* name;
+        const char* caption;
+        const char* text;
+    } fixedZooms[] = {{"mnuImageZoom25", "&25%", "25"},
+                      {"mnuImageZoom50", "&50%", "50"},
+                      {"mnuImageZoom75", "&75%", "75"},
+                      {"mnuImageZoom100", "&100%", "100"},
+                      {"mnuImageZoom200", "2&00%", "200"}};
+    for (const auto& z : fixedZooms) {
+        const std::string name = z.name;
+        const std::string text = z.text;
+        add(z.name, z.caption, [this, name, text] { commands_.fixed(text, name); });
+    }
+    add("mnuImageZoomCustom", "&Custom...", [this] { commands_.custom(); });
+}
+
+void ZoomMenu::clearChecks() {
+    checked_.clear();
+    showChecks();
+}
+
+void ZoomMenu::check(std::string_view item) {
+    checked_ = item;
+    showChecks();
+}
+
+void ZoomMenu::showChecks() {
+    for (const char* name : kZoomItems)
+        if (auto* a = menu_->findChild<QAction*>(QString::fromUtf8(name))) a->setChecked(checked_ == name);
+}
+
+void savePictureAs(Session& session, UiServices& services, QWidget* parent, const QImage& picture,
+                   const std::string& defaultName, bool (*accepted)(std::string_view path)) {
+    const auto chosen = services.saveFileName(parent, qs(defaultName), dialogFilter(kImageFileFilter));
+    if (!chosen) return;
+    const std::string path = chosen->toStdString();
+    if (!accepted(path)) return;
+    // A 24-bit BMP under the chosen name; the engine converts it when the name asks for
+    // FITS or PGM, and reports a name without an extension.
+    // Encoded in memory and written whole or not at all: a failed save keeps the
+    // previous file, and a link planted at the name is replaced, not written through.
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    if (!buffer.open(QIODevice::WriteOnly) || !picture.convertToFormat(QImage::Format_RGB888).save(&buffer, "BMP") ||
+        !writeFileAtomically(path, bmp.constData(), static_cast<std::size_t>(bmp.size()))) {
+        session.showError(msg::kWriteOutputFile);
+        return;
+    }
+    savePictureConverted(session, path);
+}
+
+void saveImageBoxAs(Session& session, UiServices& services, QWidget* parent, const ImageBox& box,
+                    const std::string& defaultName) {
+    // The picture as the view shows it, without the region outlines.
+    savePictureAs(session, services, parent, box.renderedPicture(), defaultName, displaySaveNameAccepted);
+}
+
+void printImageBox(UiServices& services, QWidget* parent, const ImageBox& box, const std::string& header) {
+    QPrinter printer(QPrinter::HighResolution);
+    // A cancelled dialog or any printer failure ends the command without a message.
+    if (!choosePrinter(services, parent, printer)) return;
+    QPainter painter;
+    if (!painter.begin(&printer)) return;
+    const QString text = qs(header);
+    const QFontMetrics metrics = painter.fontMetrics();
+    const PrintPlacement p = printPlacement(printer.width(), printer.height(), metrics.horizontalAdvance(text));
+    painter.drawText(QPointF(p.headerLeft, p.headerTop + metrics.ascent()), text);
+    painter.drawImage(QRectF(p.pictureLeft, p.pictureTop, p.pictureWidth, p.pictureHeight), box.renderedPicture());
+    painter.end();
+}
+
+}  // namespace quorvix

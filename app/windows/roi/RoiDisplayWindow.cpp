@@ -1,0 +1,223 @@
+#include "RoiDisplayWindow.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+#include <algorithm>
+
+#include "DialogControls.h"
+#include "DisplayBitmap.h"
+#include "LargePicture.h"
+#include "PictureBoxes.h"
+#include "PrintLayout.h"
+#include "ProgramInfo.h"
+#include "ReadoutFrame.h"
+#include "RoiSave.h"
+#include "RoiView.h"
+#include "SaveNames.h"
+#include "Session.h"
+#include "Twips.h"
+#include "UiServices.h"
+#include "WindowNames.h"
+#include "WindowRegistry.h"
+#include "Zoom.h"
+#include "ZoomCustomDialog.h"
+#include "MainViewMessages.h"
+
+namespace quorvix {
+RoiDisplayWindow::RoiDisplayWindow(Session& session, UiServices& services, WindowRegistry& registry, QWidget* parent)
+    : QMainWindow(parent), session_(session), services_(services), registry_(registry) {
+    setObjectName(qs(windows::kRoiDisplay));
+    setWindowFlag(Qt::Window);
+    setWindowTitle(QStringLiteral("Region of Interest Display"));
+
+    central_ = new QWidget(this);
+    central_->setObjectName(QStringLiteral("clientArea"));
+    setCentralWidget(central_);
+    central_->installEventFilter(this);
+
+    view_ = createImageViewControls(central_);
+    const ReadoutField readout[] = {kReadoutX, kReadoutY, kReadoutWavelength, kReadoutIntensity, kReadoutGreyscale};
+    const std::vector<QLabel*> values = fillReadoutFrame(view_.fraValues, readout);
+    lblvalX_ = values[0];
+    lblvalY_ = values[1];
+    lblvalW_ = values[2];
+    lblvalI_ = values[3];
+    lblvalG_ = values[4];
+    connect(view_.picBox2, &ImageBox::mouseMoved, this, [this](QPointF p, Qt::KeyboardModifiers) { boxMoved(p); });
+
+    buildMenus();
+    load();
+}
+
+void RoiDisplayWindow::buildMenus() {
+    QMenu* file = addNamedMenu(nullptr, menuBar(), "mnuFile", "&File");
+    QMenu* saveAs = addNamedMenu(file, nullptr, "mnuFileSaveAs", "&Save As");
+    connect(addNamedItem(saveAs, "mnuFileSaveAsImage", "&Image.."), &QAction::triggered, this,
+            &RoiDisplayWindow::saveAsImage);
+    connect(addNamedItem(saveAs, "mnuFileSaveAsDisplay", "&Display..."), &QAction::triggered, this,
+            &RoiDisplayWindow::saveAsDisplay);
+    connect(addNamedItem(file, "mnuFilePrint", "&Print..."), &QAction::triggered, this, &RoiDisplayWindow::print);
+    connect(addNamedItem(file, "mnuFileExit", "&Exit"), &QAction::triggered, this, &QWidget::close);
+
+    QMenu* image = addNamedMenu(nullptr, menuBar(), "mnuImage", "&Image");
+    zoomMenu_ = new ZoomMenu(image, {
+        .step = [this](bool in) { zoomStep(in); },
+        .fit = [this](bool toHeight) { fitZoom(toHeight); },
+        .fixed = [this](const std::string& text, std::string_view item) { applyZoom(text, item); },
+        .custom = [this] { registry_.reopen(windows::kRoiZoomCustom); },
+    });
+    invertItem_ = addNamedItem(image, "mnuImageInvertDisplay", "In&vert Display");
+    invertItem_->setCheckable(true);
+    connect(invertItem_, &QAction::triggered, this, &RoiDisplayWindow::invertDisplay);
+}
+
+void RoiDisplayWindow::load() {
+    // Half the screen, centred on it; on a small screen at least as wide as the readout
+    // and the file-name line with half an inch to spare.
+    if (const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen()) {
+        const QRect area = screen->geometry();
+        const int controls = std::max(view_.fraValues->width(), view_.lblFN->width());
+        resize(std::max(area.width() / 2, controls + twipsToPixels(720, twipsPerPixel(this))), area.height() / 2);
+    }
+    // The inner area takes its size now, so that the first zoom and layout see it.
+    layout()->activate();
+    centreOnScreen(this);
+
+    for (QLabel* label : {view_.lblFN, lblvalX_, lblvalY_, lblvalW_, lblvalG_, lblvalI_}) label->clear();
+    if (session_.calibration.available) {
+        lblvalW_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    } else {
+        lblvalW_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        lblvalW_->setText(QStringLiteral("No Cal"));
+    }
+    view_.picBox2->resetCoordinates();
+
+    // The ROI image, its histogram, the thresholds and the bitmap file; a failed write
+    // has shown its message, and the picture is whatever the file holds.
+    loadPicture(loadRoiView(session_));
+    zoomMenu_->clearChecks();
+    invertItem_->setChecked(session_.roiView.invertDisplay);
+    zoomMenu_->check("mnuImageZoom100");
+    session_.roiView.zoomText = "100";
+    refreshView("100");
+
+    const QString caption = QString::fromStdString(roiFileNameCaption(session_));
+    QLabel* fileName = view_.lblFN;
+    fileName->setText(caption);
+    // 6960 twips, or wider for a long name.
+    const int needed = fileName->fontMetrics().horizontalAdvance(caption) + 2 * fileName->fontMetrics().averageCharWidth();
+    fileName->resize(std::max(twipsToPixels(6960, twipsPerPixel(this)), needed), fileName->height());
+    layoutView();
+}
+
+void RoiDisplayWindow::loadPicture(bool bitmapWritten) {
+    const RoiImage& r = session_.roiImage;
+    QImage picture;
+    if (bitmapWritten && r.width > 0 && r.height > 0) picture = uninitializedPicture(r.width, r.height);
+    if (picture.isNull()) {
+        // Whatever the file holds; a failed write has told the user already.
+        view_.picBox3->loadPicture(QString::fromStdString(displayBitmapPath(session_)));
+        return;
+    }
+    // The file holds exactly the buffer: reading it back would only repeat it.
+    topDownOpaquePixels(session_.roiView.buffer, r.width, r.height, picture.bits(),
+                        static_cast<std::size_t>(picture.bytesPerLine()));
+    view_.picBox3->setPicture(picture);
+}
+
+bool RoiDisplayWindow::refreshView(const std::string& zoomText) {
+    // Halving 1 % gives a text that rounds to 0 %: no picture to show.
+    const auto z = usableZoomPercent(zoomText);
+    if (!z) return false;
+    const RoiImage& roiImage = session_.roiImage;
+    if (!zoomImageBox(view_, roiImage.width, roiImage.height, zoomScale(*z, session_.roiView.baseFactor))) {
+        session_.showError(mainmsg::kCannotEnlarge);
+        return false;
+    }
+    session_.roiView.zoomText = zoomText;
+    layoutView();
+    return true;
+}
+
+void RoiDisplayWindow::layoutView() { layoutImageView(view_, MainViewState::Image); }
+
+bool RoiDisplayWindow::applyZoom(const std::string& zoomText, std::string_view zoomItem) {
+    if (!refreshView(zoomText)) return false;
+    zoomMenu_->clearChecks();
+    zoomMenu_->check(zoomItem);
+    return true;
+}
+
+void RoiDisplayWindow::zoomStep(bool in) {
+    const int z = usableZoomPercent(session_.roiView.zoomText).value_or(100);
+    applyZoom(in ? zoomInText(z, kRoiZoomStep) : zoomOutText(z, kRoiZoomStep),
+              in ? "mnuImageZoomZoomIn" : "mnuImageZoomZoomOut");
+}
+
+void RoiDisplayWindow::fitZoom(bool toHeight) {
+    if (!applyZoom("100", "mnuImageZoom100")) return;
+    applyZoom(fitZoomText(view_, toHeight), toHeight ? "mnuImageZoomFitToHeight" : "mnuImageZoomFitToWidth");
+}
+
+void RoiDisplayWindow::invertDisplay() {
+    const bool written = toggleRoiInvertDisplay(session_);
+    invertItem_->setChecked(session_.roiView.invertDisplay);
+    loadPicture(written);
+    refreshView(session_.roiView.zoomText);
+}
+
+void RoiDisplayWindow::saveAsImage() {
+    const auto chosen = services_.saveFileName(this, QString::fromStdString(defaultRoiImageSaveName(session_.names)),
+                                               dialogFilter(kImageFileFilter));
+    if (!chosen) return;
+    const std::string path = chosen->toStdString();
+    // Only a name with one of the image extensions is written; anything else ends here
+    // without a message.
+    if (!imageSaveNameAccepted(path)) return;
+    if (saveRoiImage(session_, path))
+        view_.lblFN->setText(QString::fromStdString(fileNameHeader(session_.names.baseName, session_.names.extension)));
+}
+
+void RoiDisplayWindow::saveAsDisplay() {
+    saveImageBoxAs(session_, services_, this, *view_.picBox2, defaultRoiDisplaySaveName(session_.names));
+}
+
+void RoiDisplayWindow::print() {
+    printImageBox(services_, this, *view_.picBox2, fileNameHeader(session_.names.baseName, session_.names.extension));
+}
+
+void RoiDisplayWindow::boxMoved(QPointF p) {
+    if (!view_.picBox2->hasImageCoordinates()) return;
+    const RoiReadout r = roiReadout(session_, p.x(), p.y());
+    lblvalX_->setText(QString::fromStdString(r.x));
+    lblvalY_->setText(QString::fromStdString(r.y));
+    // Without a calibration the label keeps "No Cal".
+    if (!r.wavelength.empty()) lblvalW_->setText(QString::fromStdString(r.wavelength));
+    lblvalI_->setText(QString::fromStdString(r.intensity));
+    lblvalG_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblvalG_->setText(QString::fromStdString(r.grey));
+}
+
+bool RoiDisplayWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == central_ && event->type() == QEvent::Resize) layoutView();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QWidget* createRoiZoomCustomDialog(Session& session, WindowRegistry& registry, QWidget* parent) {
+    return new ZoomCustomDialog([&session] { return session.roiView.zoomText; },
+                                [&registry](const std::string& text) {
+                                    auto* window = qobject_cast<RoiDisplayWindow*>(registry.window(windows::kRoiDisplay));
+                                    if (window != nullptr) window->applyZoom(text, "mnuImageZoomCustom");
+                                },
+                                parent);
+}
+
+}  // namespace quorvix
