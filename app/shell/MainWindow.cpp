@@ -13,6 +13,7 @@
 
 #include "DialogControls.h"
 #include "InfoWindows.h"
+#include "InstalledFiles.h"
 #include "MenuEnabling.h"
 #include "PictureBoxes.h"
 #include "ProgramInfo.h"
@@ -31,7 +32,12 @@ MainWindow::MainWindow(Session& session, UiServices& services, QWidget* parent)
     buildControls();
     buildMenus();
     registerOwnWindows();
-    session_.hooks.redrawRoiRectangles = [this] { redrawRoiRectangles(); };
+    // Every applied region change redraws the outlines: that is where it is recorded
+    // for Ctrl+Z.
+    session_.hooks.redrawRoiRectangles = [this] {
+        redrawRoiRectangles();
+        recordRoiChange();
+    };
     session_.hooks.refreshAnalysisWindows = [this] { refreshAnalysisWindows(); };
     // The file dialogs start in the open image's folder.
     services_.imageFolder = [this] {
@@ -103,7 +109,9 @@ QMenu* MainWindow::menu(std::string_view name) const {
 
 void MainWindow::buildMenus() {
     QMenu* file = addMenu(nullptr, "mnuFile", "&File");
-    connect(addItem(file, "mnuFileOpen", "&Open...", 1), &QAction::triggered, this, &MainWindow::openCommand);
+    QAction* open = addItem(file, "mnuFileOpen", "&Open...", 1);
+    open->setShortcuts({QKeySequence(Qt::Key_F1), QKeySequence(QKeySequence::Open)});
+    connect(open, &QAction::triggered, this, &MainWindow::openCommand);
     recentMenu_ = addMenu(file, "mnuFileOpenRecent", "Open &Recent");
     connect(recentMenu_, &QMenu::aboutToShow, this, &MainWindow::rebuildRecentMenu);
     QMenu* save = addMenu(file, "mnuFileSave", "&Save As");
@@ -111,6 +119,8 @@ void MainWindow::buildMenus() {
     connect(addItem(save, "mnuFileSaveAsDisplay", "&Display..."), &QAction::triggered, this,
             &MainWindow::saveAsDisplay);
     connect(addItem(file, "mnuFilePrint", "&Print..."), &QAction::triggered, this, &MainWindow::printCommand);
+    connect(addItem(file, "mnuFileUseInstrumentFiles", "&Use Instrument Files From..."), &QAction::triggered, this,
+            &MainWindow::useInstrumentFiles);
     QAction* initial = addItem(file, "mnuFileInitialDisplayThresholds", "Set &Initial Display Thresholds...");
     connect(initial, &QAction::triggered, this, [this] { registry_.reopen(windows::kInitialThresholds); });
     markWhileOpen(initial, windows::kInitialThresholds);
@@ -168,15 +178,23 @@ void MainWindow::buildMenus() {
     markWhileOpen(dataThresholds, windows::kDataThresholds);
     QAction* regions =
         addItem(analysis, "mnuAnalysisRegionsofInterestAsAbsoluteValues", "Set &Regions of Interest Size and Position...", 6);
-    connect(regions, &QAction::triggered, this, [this] { registry_.reopen(windows::kRoiCoordinates); });
+    connect(regions, &QAction::triggered, this, [this] {
+        registry_.reopen(windows::kRoiCoordinates);
+        updateUndoItem();
+    });
     markWhileOpen(regions, windows::kRoiCoordinates);
+    QAction* undo = addItem(analysis, "mnuAnalysisUndoRegionChange", "&Undo Region Change");
+    undo->setShortcut(QKeySequence::Undo);
+    connect(undo, &QAction::triggered, this, &MainWindow::undoRoiChange);
+    connect(analysis, &QMenu::aboutToShow, this, &MainWindow::updateUndoItem);
+    connect(&registry_, &WindowRegistry::windowClosed, this, &MainWindow::updateUndoItem);
     QAction* roiDisplay = addItem(analysis, "mnuAnalysisRegionsofInterestDisplay", "&Display Region of Interest...");
     connect(roiDisplay, &QAction::triggered, this, [this] { registry_.reopen(windows::kRoiDisplay); });
     markWhileOpen(roiDisplay, windows::kRoiDisplay);
     QAction* histogram = addItem(analysis, "mnuAnalysisIntensityDistribution", "&Histogram (Intensity Distribution)...");
     connect(histogram, &QAction::triggered, this, [this] { reopenWithRoiImageGuard(windows::kHistogram, true); });
     markWhileOpen(histogram, windows::kHistogram);
-    QAction* calibration = addItem(analysis, "mnuAnalysisWavelengthCalibration", "Wavelength &Calibration...");
+    QAction* calibration = addItem(analysis, "mnuAnalysisWavelengthCalibration", "&Wavelength Calibration...");
     connect(calibration, &QAction::triggered, this, [this] { reopenWithRoiImageGuard(windows::kCalibration, true); });
     markWhileOpen(calibration, windows::kCalibration);
     QMenu* analysisSettings = addMenu(analysis, "mnuAnalysisAnalysisSettings", "&Analysis Settings");
@@ -186,6 +204,7 @@ void MainWindow::buildMenus() {
             &MainWindow::analysisSettingsSaveAs);
 
     QMenu* help = addMenu(nullptr, "mnuHelp", "&Help");
+    connect(addItem(help, "mnuHelpUserGuide", "User &Guide"), &QAction::triggered, this, &MainWindow::showUserGuide);
     connect(addItem(help, "mnuHelpAbout", "&About..."), &QAction::triggered, this,
             [this] { registry_.showOrRaise(windows::kAbout); });
 }
@@ -246,6 +265,9 @@ void MainWindow::applyMenuEnabling() {
     item("mnuFileClose")->setEnabled(e.fileClose);
     setMenuEnabled(menu("mnuImage"), e.image);
     setMenuEnabled(menu("mnuAnalysis"), e.analysis);
+    // The instrument files go beside the open image.
+    item("mnuFileUseInstrumentFiles")->setEnabled(e.image);
+    updateUndoItem();
 }
 
 void MainWindow::clearReadout() {
@@ -264,7 +286,8 @@ void MainWindow::startUp() {
     clearReadout();
 
     picBox2_->resetCoordinates();
-    picBox3_->loadPicture(QString::fromUtf8(kLogoFileName.data(), static_cast<qsizetype>(kLogoFileName.size())));
+    picBox3_->loadPicture(QString::fromStdString(logoPath(services_.installed.data)));
+    roiUndo_.reset(session_.roi);
 
     loadRecentFiles();
     setAcceptDrops(true);

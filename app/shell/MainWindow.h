@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ImageView.h"
+#include "RoiUndo.h"
 #include "Session.h"
 #include "WindowRegistry.h"
 
@@ -135,6 +136,21 @@ private:
     void reopenWithRoiImageGuard(std::string_view name, bool rebuildRoiImage);
     void reopenDataThresholds();
     void syncInversionChecks();
+    // The wavelength readout after the calibration was read: empty and right-aligned
+    // with a calibration, "No Cal" centred without one.
+    void showCalibrationState();
+    // File > Use Instrument Files From...: copies the chosen folder's instrument files
+    // beside the open image (asking before one is replaced) and reads the calibration
+    // afresh.
+    void useInstrumentFiles();
+    // Help > User Guide.
+    void showUserGuide();
+
+    // Ctrl+Z: the regions before the last applied change. Not while the coordinates
+    // dialog is open: its Cancel takes back its own changes.
+    void recordRoiChange();
+    void undoRoiChange();
+    void updateUndoItem();
 
     // Mouse over the image box.
     void boxPressed(QPointF imagePoint, Qt::KeyboardModifiers modifiers);
@@ -160,6 +176,7 @@ private:
     ZoomMenu* zoomMenu_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     std::vector<std::string> recentFiles_;
+    RoiUndoHistory roiUndo_;
 };
 
 }  // namespace quorvix

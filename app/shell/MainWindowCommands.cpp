@@ -8,12 +8,16 @@
 #include "DisplayBitmap.h"
 #include "DisplaySettingsFile.h"
 #include "DisplayThresholds.h"
+#include "ImagePath.h"
+#include "InstalledFiles.h"
+#include "InstrumentFiles.h"
 #include "IntensityInversion.h"
 #include "MainWindow.h"
 #include "OpenImage.h"
 #include "PictureBoxes.h"
 #include "PrintLayout.h"
 #include "ProgramInfo.h"
+#include "ReadCalibration.h"
 #include "RoiChange.h"
 #include "RoiImageBuild.h"
 #include "SaveImage.h"
@@ -69,14 +73,10 @@ void MainWindow::presentOpenedImage() {
     // picture's memory is made ready meanwhile.
     picBox3_->preparePicture(session_.image.width, session_.image.height);
     showOpenedImage(session_);
+    roiUndo_.reset(session_.roi);
     applyMenuEnabling();
     clearReadout();
-    if (session_.calibration.available) {
-        lblvalW_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    } else {
-        lblvalW_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-        lblvalW_->setText(QStringLiteral("No Cal"));
-    }
+    showCalibrationState();
     picBox3_->loadPicture(QString::fromStdString(displayBitmapPath(session_)));
     syncInversionChecks();
     clearZoomChecks();
@@ -85,9 +85,67 @@ void MainWindow::presentOpenedImage() {
     setFileNameLabel(true);
 }
 
+void MainWindow::showCalibrationState() {
+    if (session_.calibration.available) {
+        lblvalW_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        lblvalW_->clear();
+    } else {
+        lblvalW_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        lblvalW_->setText(QStringLiteral("No Cal"));
+    }
+}
+
+void MainWindow::useInstrumentFiles() {
+    if (session_.viewState != MainViewState::Image) return;
+    const std::optional<QString> folder = services_.existingFolder(this, QStringLiteral("Use Instrument Files From"));
+    if (!folder) return;
+    const InstrumentCopyPlan plan = planInstrumentCopy(folder->toStdString(), session_.names.folder);
+    if (!plan.problem.empty()) {
+        session_.showError(plan.problem);
+        return;
+    }
+    for (const InstrumentFile& file : plan.files) {
+        if (file.identical) continue;
+        if (file.targetExists && !services_.askYesNo(qs(mainmsg::replaceInstrumentFile(file.target, file.source))))
+            continue;
+        if (const auto error = copyInstrumentFile(file)) session_.showError(*error);
+    }
+    // The open image takes the calibration now beside it as a fresh open would read it.
+    readCalibration(session_, calibrationFilePath(session_.names));
+    showCalibrationState();
+    refreshAnalysisWindows();
+}
+
+void MainWindow::showUserGuide() {
+    const std::string guide = userGuidePath(services_.installed.doc);
+    if (guide.empty()) {
+        services_.showError(qs(mainmsg::kNoUserGuide));
+        return;
+    }
+    if (!services_.openDocument(qs(guide))) services_.showError(qs(mainmsg::cannotShowUserGuide(guide)));
+}
+
+void MainWindow::recordRoiChange() {
+    roiUndo_.recordApplied(session_.roi);
+    updateUndoItem();
+}
+
+void MainWindow::undoRoiChange() {
+    if (session_.viewState != MainViewState::Image || registry_.isOpen(windows::kRoiCoordinates)) return;
+    if (roiUndo_.undo(session_.roi)) applyRoiChange(session_);
+}
+
+void MainWindow::updateUndoItem() {
+    QAction* undo = item("mnuAnalysisUndoRegionChange");
+    if (undo == nullptr) return;
+    undo->setEnabled(session_.viewState == MainViewState::Image && roiUndo_.canUndo() &&
+                     !registry_.isOpen(windows::kRoiCoordinates));
+}
+
 void MainWindow::closeCommand() {
     registry_.unloadInOrder(windows::kCloseUnloadOrder);
     closeImageSession(session_);
+    roiUndo_.reset(session_.roi);
     applyMenuEnabling();
     hideRoiRectangles();
     clearReadout();

@@ -5,10 +5,13 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "Folders.h"
+#include "InstalledFiles.h"
 #include "MainWindow.h"
 #include "ProgramInfo.h"
 #include "Session.h"
@@ -38,6 +41,15 @@ int main(int argc, char* argv[]) {
         return std::fflush(stdout) == 0 ? 0 : 1;
     }
 
+    // Qt aborts when its platform cannot reach a screen; the user gets one line instead.
+    const std::vector<std::string> args = argumentsAfterName(argc, argv);
+    if (!quorvix::displayAvailable(quorvix::displayEnvironment(args, std::getenv("QT_QPA_PLATFORM"),
+                                                               std::getenv("DISPLAY"),
+                                                               std::getenv("WAYLAND_DISPLAY")))) {
+        std::fprintf(stderr, "%s\n", std::string(mm::kNoDisplay).c_str());
+        return mm::kNoDisplayExitCode;
+    }
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("QuorvixLite"));
     // Qt has taken its own options (-platform, -style ...) out of argv; the rest is ours.
@@ -49,6 +61,7 @@ int main(int argc, char* argv[]) {
     }
 
     quorvix::QtUiServices services;
+    services.installed = quorvix::installedFolders(quorvix::programFolder());
     quorvix::ServicesErrorSink errors(services);
     auto session = std::make_unique<quorvix::Session>(errors);
 

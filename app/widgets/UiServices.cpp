@@ -1,6 +1,7 @@
 #include "UiServices.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,6 +10,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStringList>
+#include <QUrl>
 
 #include "ProgramInfo.h"
 
@@ -43,10 +45,25 @@ std::optional<QString> UiServices::saveFileName(QWidget* parent, const QString& 
     return chosen;
 }
 
+std::optional<QString> UiServices::existingFolder(QWidget* parent, const QString& caption) {
+    const std::optional<QString> chosen = runFolderDialog(parent, dialogFolder(), caption);
+    if (chosen && !chosen->isEmpty()) lastFolder_ = QFileInfo(*chosen).absoluteFilePath();
+    return chosen;
+}
+
 QString UiServices::dialogFolder() const {
     const QString image = imageFolder ? imageFolder() : QString();
-    return image.isEmpty() ? lastFolder_ : image;
+    if (!image.isEmpty()) return image;
+    if (!lastFolder_.isEmpty()) return lastFolder_;
+    // A first run shows the samples that came with the program, wherever it started.
+    return QString::fromStdString(samplesFolder(installed.data));
 }
+
+bool UiServices::askYesNo(const QString&) { return false; }
+
+bool UiServices::openDocument(const QString&) { return false; }
+
+std::optional<QString> UiServices::runFolderDialog(QWidget*, const QString&, const QString&) { return std::nullopt; }
 
 void UiServices::rememberFolderOf(const QString& path) {
     if (!path.isEmpty()) lastFolder_ = QFileInfo(path).absolutePath();
@@ -58,6 +75,20 @@ void QtUiServices::showError(const QString& text) {
 
 void QtUiServices::showNote(const QString& text) {
     QMessageBox::information(QApplication::activeWindow(), programTitle(), text);
+}
+
+bool QtUiServices::askYesNo(const QString& text) {
+    return QMessageBox::question(QApplication::activeWindow(), programTitle(), text,
+                                 QMessageBox::Yes | QMessageBox::No, QMessageBox::No) == QMessageBox::Yes;
+}
+
+bool QtUiServices::openDocument(const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); }
+
+std::optional<QString> QtUiServices::runFolderDialog(QWidget* parent, const QString& folder, const QString& caption) {
+    const QString chosen = QFileDialog::getExistingDirectory(parent, caption,
+                                                             folder.isEmpty() ? QDir::currentPath() : folder);
+    if (chosen.isEmpty()) return std::nullopt;
+    return QDir::toNativeSeparators(chosen);
 }
 
 std::optional<QString> QtUiServices::runOpenDialog(QWidget* parent, const QString& folder, const QString& presetName,

@@ -1,7 +1,8 @@
 #pragma once
 // The services through which every window talks to the user outside its own controls:
-// the error and note message boxes, the open and save file dialogs and the print
-// dialog. Tests replace them; everything else in the windows is real.
+// the error, note and question message boxes, the open, save and folder dialogs, the
+// print dialog and the desktop's viewer of documents. Tests replace them; everything
+// else in the windows is real.
 #include <QString>
 
 #include <functional>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "ErrorSink.h"
+#include "InstalledFiles.h"
 #include "PrintLayout.h"
 
 class QPrinter;
@@ -24,6 +26,13 @@ public:
     virtual void showError(const QString& text) = 0;
     // A note that is no error: information icon, one OK button, title "QuorvixLite".
     virtual void showNote(const QString& text) = 0;
+    // A question: question icon, Yes and No buttons (No is the default), title
+    // "QuorvixLite". True for Yes. The base class answers No.
+    virtual bool askYesNo(const QString& text);
+
+    // Shows the file at path in the desktop's viewer for its type; false when none
+    // could be started. The base class starts nothing.
+    virtual bool openDocument(const QString& path);
 
     // The chosen file, or nothing when the user cancelled. presetName is the name the
     // dialog starts with ("*.*" to start without a name); filter is in the dialog's own
@@ -32,8 +41,12 @@ public:
     std::optional<QString> openFileName(QWidget* parent, const QString& presetName, const QString& filter);
     std::optional<QString> saveFileName(QWidget* parent, const QString& presetName, const QString& filter);
 
+    // The chosen folder, or nothing when the user cancelled; started and remembered
+    // like the file dialogs.
+    std::optional<QString> existingFolder(QWidget* parent, const QString& caption);
+
     // The folder the file dialogs start in: the open image's folder, else the last
-    // folder used, else empty (the current folder).
+    // folder used, else the installed samples, else empty (the current folder).
     QString dialogFolder() const;
     // Makes the folder of path the last folder used (also for an image opened without
     // a dialog).
@@ -49,12 +62,18 @@ public:
     // Orientation and copies shared by every print command of the run.
     PrintSettings printSettings;
 
+    // Where the installation keeps the logo, the samples and the user guide: set by the
+    // program from its own folder; empty (nothing installed) unless set.
+    InstalledFolders installed;
+
 protected:
     // The dialogs themselves, started in folder (empty: the current folder).
     virtual std::optional<QString> runOpenDialog(QWidget* parent, const QString& folder, const QString& presetName,
                                                  const QString& filter) = 0;
     virtual std::optional<QString> runSaveDialog(QWidget* parent, const QString& folder, const QString& presetName,
                                                  const QString& filter) = 0;
+    // The base class answers as a cancelled dialog.
+    virtual std::optional<QString> runFolderDialog(QWidget* parent, const QString& folder, const QString& caption);
 
 private:
     QString lastFolder_;
@@ -65,6 +84,8 @@ class QtUiServices : public UiServices {
 public:
     void showError(const QString& text) override;
     void showNote(const QString& text) override;
+    bool askYesNo(const QString& text) override;
+    bool openDocument(const QString& path) override;
     bool printDialog(QWidget* parent, QPrinter& printer) override;
 
 protected:
@@ -72,6 +93,7 @@ protected:
                                          const QString& filter) override;
     std::optional<QString> runSaveDialog(QWidget* parent, const QString& folder, const QString& presetName,
                                          const QString& filter) override;
+    std::optional<QString> runFolderDialog(QWidget* parent, const QString& folder, const QString& caption) override;
 };
 
 // The engine's messages shown through the services.

@@ -1,8 +1,10 @@
 // Draws the program's pictures: the logo shown before the first image is opened, and the
-// synthetic spectrometer image of the samples folder with its calibration file.
+// synthetic spectrometer image of the samples folder with its calibration file, and a
+// neon lamp taken through the same set-up, to calibrate from.
 //
 //   quorvix_make_assets logo   <logo.bmp>
 //   quorvix_make_assets sample <image.bmp> <SpecCal.txt>
+//   quorvix_make_assets lamp   <image.bmp>
 //
 // Standard C++ only; the output is deterministic (same bytes on every machine).
 #include <algorithm>
@@ -266,13 +268,48 @@ bool makeSample(const std::string& imagePath, const std::string& calibrationPath
     return static_cast<bool>(cal.flush());
 }
 
+// A neon calibration lamp through the sample's set-up (the same wavelength of each
+// column): the lamp's strong lines in the sample's range, each as bright as its listed
+// intensity, along the whole slit.
+bool makeLamp(const std::string& imagePath) {
+    struct Line {
+        double nm;
+        double intensity;
+    };
+    // Neon in air (nm) with the relative intensities of the program's neon list.
+    // (Of two lines closer than 2.5 nm, about four columns, only one is drawn, so that
+    // every line of the picture stands alone.)
+    const std::array<Line, 27> lines = {{
+        {534.1094, 600},  {540.0562, 600},  {576.4419, 700},  {582.0156, 500},  {585.2488, 3000},
+        {588.1895, 1000}, {594.4834, 1000}, {597.5534, 500},  {602.9997, 1000}, {607.4338, 1000},
+        {614.3063, 1000}, {621.7281, 1000}, {626.6495, 1000}, {630.4789, 1000}, {633.4428, 1000},
+        {640.2248, 2000}, {650.6528, 1500}, {653.2882, 1000}, {659.8953, 1000}, {667.8276, 500},
+        {671.7043, 700},  {692.9467, 1000}, {703.2413, 850},  {717.3938, 1000}, {724.5167, 1000},
+        {743.8898, 1000}, {748.8871, 500},
+    }};
+    Picture pic(640, 80);
+    Noise noise;
+    for (int x = 0; x < pic.width(); ++x) {
+        double signal = 0;
+        for (const Line& line : lines)
+            signal += line.intensity / 3000.0 * 230.0 * std::exp(-std::pow((x + 1 - columnOf(line.nm)) / 1.3, 2));
+        for (int y = 0; y < pic.height(); ++y) {
+            const double value = 12.0 + signal + 2.0 * noise.normal();
+            pic.at(x, y) = {value, value, value};
+        }
+    }
+    return pic.write(imagePath);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
     const std::string mode = argc > 1 ? argv[1] : "";
     if (mode == "logo" && argc == 3) return makeLogo(argv[2]) ? 0 : 1;
     if (mode == "sample" && argc == 4) return makeSample(argv[2], argv[3]) ? 0 : 1;
+    if (mode == "lamp" && argc == 3) return makeLamp(argv[2]) ? 0 : 1;
     std::cerr << "usage: quorvix_make_assets logo <logo.bmp>\n"
-                 "       quorvix_make_assets sample <image.bmp> <SpecCal.txt>\n";
+                 "       quorvix_make_assets sample <image.bmp> <SpecCal.txt>\n"
+                 "       quorvix_make_assets lamp <image.bmp>\n";
     return 2;
 }

@@ -54,3 +54,46 @@ TEST(StartupArgumentsTest, UsageErrorNamesTheFirstProblem) {
 
 }  // namespace
 }  // namespace quorvix
+
+namespace quorvix {
+namespace {
+
+TEST(StartupArgumentsTest, DisplayIsCheckedBeforeQtWouldAbort) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* platform;
+        const char* display;
+        const char* wayland;
+        bool available;
+    };
+    const Case cases[] = {
+        {{}, nullptr, nullptr, nullptr, false},
+        {{}, "", "", "", false},
+        {{}, nullptr, ":0", nullptr, true},
+        {{}, nullptr, nullptr, "wayland-0", true},
+        {{}, "xcb", nullptr, "wayland-0", false},
+        {{}, "xcb", ":99", nullptr, true},
+        {{}, "wayland", ":0", nullptr, false},
+        {{}, "wayland;xcb", ":0", nullptr, true},
+        {{}, "offscreen", nullptr, nullptr, true},
+        {{}, "vnc:size=800x600", nullptr, nullptr, true},
+        // The arguments Qt takes win over the variables.
+        {{"-platform", "offscreen"}, "xcb", nullptr, nullptr, true},
+        {{"--platform", "xcb"}, "offscreen", nullptr, nullptr, false},
+        {{"-platform=minimal"}, nullptr, nullptr, nullptr, true},
+        {{"-display", ":1"}, "xcb", nullptr, nullptr, true},
+        // After "--" an argument is an image name.
+        {{"--", "-platform", "offscreen"}, nullptr, nullptr, nullptr, false},
+        // A lone "-platform" at the end names nothing.
+        {{"-platform"}, nullptr, ":0", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        const DisplayEnvironment e = displayEnvironment(c.args, c.platform, c.display, c.wayland);
+        EXPECT_EQ(displayAvailable(e), c.available)
+            << ::testing::PrintToString(c.args) << " platform=" << (c.platform ? c.platform : "(unset)")
+            << " DISPLAY=" << (c.display ? c.display : "(unset)");
+    }
+}
+
+}  // namespace
+}  // namespace quorvix

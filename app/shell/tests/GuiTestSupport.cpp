@@ -35,6 +35,20 @@ std::optional<QString> FakeServices::runSaveDialog(QWidget*, const QString& fold
     return nextAnswer(saveAnswers);
 }
 
+std::optional<QString> FakeServices::runFolderDialog(QWidget*, const QString& folder, const QString& caption) {
+    folderFolders << folder;
+    folderCaptions << caption;
+    return nextAnswer(folderAnswers);
+}
+
+bool FakeServices::askYesNo(const QString& text) {
+    questions << text;
+    if (yesNoAnswers.empty()) return false;
+    const bool yes = yesNoAnswers.front();
+    yesNoAnswers.pop_front();
+    return yes;
+}
+
 bool FakeServices::printDialog(QWidget*, QPrinter& printer) {
     offeredOrientations << printer.pageLayout().orientation();
     offeredCopies << printer.copyCount();

@@ -26,10 +26,24 @@ class FakeServices : public UiServices {
 public:
     void showError(const QString& text) override { errors << text; }
     void showNote(const QString& text) override { notes << text; }
+    bool askYesNo(const QString& text) override;
+    bool openDocument(const QString& path) override {
+        documents << path;
+        return documentOpens;
+    }
     bool printDialog(QWidget*, QPrinter& printer) override;
 
     QStringList errors;
     QStringList notes;
+    // Questions asked and the answers given, first in first out; nothing left means No.
+    QStringList questions;
+    std::deque<bool> yesNoAnswers;
+    // Documents shown in the desktop's viewer, and whether the viewer starts.
+    QStringList documents;
+    bool documentOpens = true;
+    // Answers of the folder dialog, as the file dialogs'; the captions it was shown with.
+    std::deque<std::optional<QString>> folderAnswers;
+    QStringList folderCaptions, folderFolders;
     // Answers of the file dialogs, first in first out; nothing left means cancel.
     std::deque<std::optional<QString>> openAnswers;
     std::deque<std::optional<QString>> saveAnswers;
@@ -49,6 +63,7 @@ protected:
                                          const QString& filter) override;
     std::optional<QString> runSaveDialog(QWidget*, const QString& folder, const QString& presetName,
                                          const QString& filter) override;
+    std::optional<QString> runFolderDialog(QWidget*, const QString& folder, const QString& caption) override;
 };
 
 // Points TMP, AppData and the current folder at a fresh temporary folder for the
