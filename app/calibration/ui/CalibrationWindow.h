@@ -8,6 +8,7 @@
 #include <QMainWindow>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "LampSpectrum.h"
@@ -38,6 +39,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Refused while the window itself asks the analysis windows to follow a written
+    // calibration, so that it stays as it is.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
@@ -49,6 +53,7 @@ private:
     void wavelengthEdited(int row, int column);
     void fillTable();
     void refit();
+    void showStatus();
     void drawSpectrum();
     void drawResiduals();
     void writeSpecCal();
@@ -61,6 +66,8 @@ private:
     CalibrationFit fit_;
     std::vector<std::size_t> fitted_;  // found line of each fitted pair
     bool filling_ = false;
+    bool writing_ = false;
+    std::string proposalRefusal_;  // why the last automatic assignment was refused, until the next change
 
     QComboBox* cboLamp_ = nullptr;
     QLineEdit* txtFrom_ = nullptr;
