@@ -3,8 +3,11 @@
 // is open. The X projection of RoI 1 with its found lines marked and numbered, a table
 // of the lines (column, intensity, assigned wavelength, residual) in which wavelengths
 // are typed or picked from the chosen lamp's list, an automatic first guess from an
-// approximate range, the degree, the fit's RMS and a residual plot; "Write SpecCal.txt"
-// puts the file beside the image and the open image takes it at once.
+// approximate range (used only when its check accepts it; otherwise the status says why
+// and nothing is assigned), the degree, the fit's RMS in nm and pixels and a residual
+// plot; "Write SpecCal.txt" puts the file beside the image and the open image takes it
+// at once. The spectrum is quorvix-calibrate's (lampSpectrum); a region change reopens
+// the window on the new RoI 1.
 #include <QMainWindow>
 
 #include <optional>
