@@ -52,6 +52,10 @@ bool pairsFromFile(Session& s, const std::string& path, const std::vector<FoundL
             s.showError(cm::badPairsLine(path, number));
             return false;
         }
+        if (!(*wavelength > 0)) {
+            s.showError(cm::badPairsWavelength(path, number));
+            return false;
+        }
         const FoundLine* line = nearestLine(found, *column, kPairsSnapPixels);
         if (line == nullptr) {
             s.showError(cm::noLineNear(generalNumberText(*column), formatPattern(kPairsSnapPixels, "0"), path, number));
@@ -67,25 +71,27 @@ bool pairsFromFile(Session& s, const std::string& path, const std::vector<FoundL
     return true;
 }
 
+// The automatic assignment, used only when its check accepts it.
 bool pairsFromLamp(Session& s, const CalibrateOptions& o, const LampSpectrum& spectrum,
-                   const std::vector<FoundLine>& found, Pairing& pairing) {
+                   const std::vector<FoundLine>& found, int degree, std::FILE* out, Pairing& pairing) {
     std::string error;
     const auto list = readLampList(*o.lamp, error);
     if (!list) {
         s.showError(error);
         return false;
     }
-    const auto assigned = proposeAssignments(found, *list, spectrum.firstColumn, spectrum.lastColumn(), o.rangeFirst,
-                                             o.rangeLast);
-    for (std::size_t i = 0; i < found.size(); ++i)
-        if (assigned[i]) {
-            pairing.pairs.push_back(CalibrationPair{found[i].column, *assigned[i]});
-            pairing.lines.push_back(&found[i]);
-        }
-    if (pairing.pairs.empty()) {
-        s.showError(cm::kNoAssignment);
+    const Proposal proposal = proposeCalibration(found, *list, spectrum.firstColumn, spectrum.lastColumn(),
+                                                 o.rangeFirst, o.rangeLast, degree, s.image.width);
+    if (!proposal.accepted) {
+        s.showError(proposal.refusal);
         return false;
     }
+    std::fprintf(out, "Lines explained: %zu of the %zu strongest\n", proposal.explained, proposal.strongLines);
+    for (std::size_t i = 0; i < found.size(); ++i)
+        if (proposal.assigned[i]) {
+            pairing.pairs.push_back(CalibrationPair{found[i].column, *proposal.assigned[i]});
+            pairing.lines.push_back(&found[i]);
+        }
     return true;
 }
 
@@ -121,7 +127,7 @@ void printTable(std::FILE* out, const Pairing& pairing, const CalibrationFit& fi
         std::fprintf(out, "%4zu %10s %10s %12s %10s\n", i + 1, columnText(pairing.pairs[i].column).c_str(),
                      intensityText(pairing.lines[i]->height).c_str(),
                      wavelengthText(pairing.pairs[i].wavelength).c_str(), residualText(fit.residuals[i]).c_str());
-    std::fprintf(out, "RMS: %s nm\n", residualText(fit.rms).c_str());
+    std::fprintf(out, "RMS: %s nm (%s px)\n", residualText(fit.rms).c_str(), rmsPixelsText(fit.rmsPixels).c_str());
 }
 
 int calibrate(Session& s, const CalibrateOptions& o, std::FILE* out) {
@@ -149,13 +155,12 @@ int calibrate(Session& s, const CalibrateOptions& o, std::FILE* out) {
                  spectrum->lastColumn());
 
     Pairing pairing;
+    int degree = o.degree ? *o.degree : 2;
     const bool paired = o.pairsFile ? pairsFromFile(s, *o.pairsFile, search.lines, pairing)
-                                    : pairsFromLamp(s, o, *spectrum, search.lines, pairing);
+                                    : pairsFromLamp(s, o, *spectrum, search.lines, degree, out, pairing);
     if (!paired) return 1;
 
-    int degree = 2;
     if (o.degree) {
-        degree = *o.degree;
         std::fprintf(out, "Degree: %d\n", degree);
     } else if (pairing.pairs.size() < 3) {
         degree = 1;

@@ -35,6 +35,17 @@ inline std::string unknownLamp(std::string_view name) {
 }
 inline constexpr std::string_view kNoAssignment =
     "Error - no lines of the lamp's list match the lines found in this range: check the lamp and the range";
+inline std::string tooFewExplained(std::size_t explained, std::size_t strong, std::size_t needed) {
+    return "Error - the lamp's lines explain only " + std::to_string(explained) + " of the " + std::to_string(strong) +
+           " strongest lines found (" + std::to_string(needed) + " are needed): check the lamp and the range";
+}
+inline std::string rmsTooLarge(std::string_view rmsPixels, std::string_view limit) {
+    return "Error - the lamp's lines fit the lines found with an RMS of " + std::string(rmsPixels) +
+           " pixels (below " + std::string(limit) + " is needed): check the lamp and the range";
+}
+// Added to a refusal when the range was given from the higher wavelength to the lower.
+inline constexpr std::string_view kFallingRange =
+    " (a first wavelength above the last is read as wavelength falling from the first column to the last)";
 inline constexpr std::string_view kNoLines = "Error - no lines were found in the spectrum";
 inline constexpr std::string_view kAnalysisNotPerformed =
     "Error - all pixels of the region have the same value: no lamp lines to find";
@@ -50,6 +61,10 @@ inline std::string cannotReadPairs(std::string_view path) {
 }
 inline std::string badPairsLine(std::string_view path, std::size_t line) {
     return "Error - line " + std::to_string(line) + " of " + std::string(path) + " is not COLUMN,WAVELENGTH";
+}
+inline std::string badPairsWavelength(std::string_view path, std::size_t line) {
+    return "Error - line " + std::to_string(line) + " of " + std::string(path) +
+           ": a wavelength must be a positive number (nm)";
 }
 inline std::string noLineNear(std::string_view column, std::string_view pixels, std::string_view path, std::size_t line) {
     return "Error - no line found within " + std::string(pixels) + " pixels of column " + std::string(column) +

@@ -48,15 +48,18 @@ std::vector<PlotItem> lampSpectrumPlot(const PlotSurface& surface, const LampSpe
     for (std::size_t i = 0; i < spectrum.values.size(); ++i)
         curve.points.push_back({a.x(first + static_cast<double>(i), first, last), a.y(spectrum.values[i], low, high)});
     items.push_back(std::move(curve));
-    // Numbers above the lines, left out where they would run into the previous one.
+    // Numbers centred above the lines, kept on the surface, and left out where they
+    // would come closer than a gap to the previous one drawn (judged where they are
+    // drawn, after a number at an edge was moved in).
+    const double gap = textWidth(surface, "0") / 2;
     double freeFrom = -1e300;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string number = std::to_string(i + 1);
         const double w = textWidth(surface, number);
-        const double x = a.x(lines[i].column, first, last) - w / 2;
+        const double x = std::clamp(a.x(lines[i].column, first, last) - w / 2, 0.0, std::max(0.0, surface.width - w));
         if (x < freeFrom) continue;
-        items.push_back(PlotText{std::clamp(x, 0.0, std::max(0.0, surface.width - w)), margin / 2, number});
-        freeFrom = x + w + 30;
+        items.push_back(PlotText{x, margin / 2, number});
+        freeFrom = x + w + gap;
     }
     return items;
 }

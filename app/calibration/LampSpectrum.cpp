@@ -1,20 +1,40 @@
 #include "LampSpectrum.h"
 
-#include "Projection.h"
-#include "RoiImageBuild.h"
-
 namespace quorvix {
+namespace {
 
-std::optional<LampSpectrum> lampSpectrum(Session& session) {
-    buildRoiImage(session);
-    if (!session.roiImage.minMaxDiffer) return std::nullopt;
-    computeXProjection(session);
+template <typename T>
+std::optional<LampSpectrum> meanOfRows(const ImageStore& image, const PixelVector<T>& pixels, const RoiRect& r) {
+    if (pixels.size() < image.pixelCount()) return std::nullopt;
     LampSpectrum spectrum;
-    spectrum.firstColumn = session.roi.roi1.minX;
-    // The projection is kept by image column: values[0] is the region's first column.
-    const auto first = session.analysis.xProjection.mean.begin() + spectrum.firstColumn;
-    spectrum.values.assign(first, first + session.roiImage.width);
+    spectrum.firstColumn = r.minX;
+    spectrum.values.assign(static_cast<std::size_t>(r.maxX - r.minX + 1), 0.0);
+    const T first = pixels[static_cast<std::size_t>(r.minY - 1) * static_cast<std::size_t>(image.width) +
+                           static_cast<std::size_t>(r.minX - 1)];
+    bool differ = false;
+    for (std::int32_t y = r.minY; y <= r.maxY; ++y) {
+        const T* row = pixels.data() + static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(image.width) +
+                       static_cast<std::size_t>(r.minX - 1);
+        for (std::size_t i = 0; i < spectrum.values.size(); ++i) {
+            spectrum.values[i] += static_cast<double>(row[i]);
+            differ = differ || row[i] != first;
+        }
+    }
+    if (!differ) return std::nullopt;
+    const double rows = r.maxY - r.minY + 1;
+    for (double& v : spectrum.values) v /= rows;
     return spectrum;
+}
+
+}  // namespace
+
+std::optional<LampSpectrum> lampSpectrum(const Session& session) {
+    const ImageStore& image = session.image;
+    const RoiRect& r = session.roi.roi1;
+    if (r.minX < 1 || r.minY < 1 || r.minX > r.maxX || r.minY > r.maxY || r.maxX > image.width ||
+        r.maxY > image.height)
+        return std::nullopt;
+    return image.isFloat ? meanOfRows(image, image.floatPixels, r) : meanOfRows(image, image.intPixels, r);
 }
 
 }  // namespace quorvix

@@ -1,6 +1,8 @@
 #pragma once
-// The spectrum that lines are found in: the X projection of RoI 1 (the mean of its
-// rows at each column), as the spectrum window computes it.
+// The spectrum that lines are found in, the same for the window and quorvix-calibrate:
+// the mean of RoI 1's rows at each column, from the image's own values. RoI 2, the
+// intensity inversion and the data thresholds of the analyses play no part, so a lamp
+// fits the same wherever it is calibrated.
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -15,8 +17,8 @@ struct LampSpectrum {
     std::int32_t lastColumn() const { return firstColumn + static_cast<std::int32_t>(values.size()) - 1; }
 };
 
-// Builds the ROI image and the projection. Nothing when the region's pixels are all
-// the same (no line can stand out).
-std::optional<LampSpectrum> lampSpectrum(Session& session);
+// Nothing when RoI 1 is not inside the image or its pixels are all the same (no line
+// can stand out).
+std::optional<LampSpectrum> lampSpectrum(const Session& session);
 
 }  // namespace quorvix

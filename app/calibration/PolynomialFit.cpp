@@ -88,12 +88,16 @@ std::array<float, 5> roundCompensated(const std::vector<double>& exact, double l
     return fixed;
 }
 
+// The dispersion (nm per pixel) of the written coefficients at column x.
+double slopeAt(const std::array<float, 5>& c, double x) {
+    return static_cast<double>(c[1]) + 2 * static_cast<double>(c[2]) * x + 3 * static_cast<double>(c[3]) * x * x +
+           4 * static_cast<double>(c[4]) * x * x * x;
+}
+
 bool steadyAcross(const std::array<float, 5>& c, std::int32_t width) {
     int sign = 0;
     for (std::int32_t column = 1; column <= std::max(width, 1); ++column) {
-        const double x = column;
-        const double slope = static_cast<double>(c[1]) + 2 * static_cast<double>(c[2]) * x +
-                             3 * static_cast<double>(c[3]) * x * x + 4 * static_cast<double>(c[4]) * x * x * x;
+        const double slope = slopeAt(c, column);
         const int s = slope > 0 ? 1 : (slope < 0 ? -1 : 0);
         if (s == 0 || (sign != 0 && s != sign)) return false;
         sign = s;
@@ -171,13 +175,16 @@ CalibrationFit fitCalibration(std::span<const CalibrationPair> pairs, int degree
         if (!std::isfinite(c)) return refused(std::string(cm::kNotFinite));
     if (!steadyAcross(fit.coefficients, width)) return refused(std::string(cm::kNotMonotonic));
 
-    double squares = 0;
+    double squares = 0, pixelSquares = 0;
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const double r = static_cast<double>(wavelengthAt(fit.coefficients, columns[i])) - wavelengths[i];
         fit.residuals.push_back(r);
         squares += r * r;
+        const double p = r / slopeAt(fit.coefficients, columns[i]);  // never 0: steady across the image
+        pixelSquares += p * p;
     }
     fit.rms = std::sqrt(squares / static_cast<double>(columns.size()));
+    fit.rmsPixels = std::sqrt(pixelSquares / static_cast<double>(columns.size()));
     fit.ok = true;
     return fit;
 }

@@ -28,6 +28,7 @@ struct CalibrationFit {
     std::array<float, 5> coefficients{};  // c0, a1 ... a4 as written (unused ones 0)
     std::vector<double> residuals;  // per pair: fitted minus given wavelength, nm
     double rms = 0;                 // of the residuals, nm
+    double rmsPixels = 0;           // of the residuals over the local dispersion, pixels
 };
 
 // Fits the pairs for an image `width` columns wide. Refused (with the reason) for a

@@ -46,9 +46,10 @@ inline constexpr std::array<std::string_view, 17> kCloseUnloadOrder = {
 // Closed at shutdown, before the main window itself.
 inline constexpr std::array<std::string_view, 17> kShutdownUnloadOrder = kCloseUnloadOrder;
 
-// Reopened, those that are open, after the regions or the intensity inversion changed.
-inline constexpr std::array<std::string_view, 5> kAnalysisRefreshOrder = {
-    kSpectrum, kProfile, kCentroid, kHistogram, kRoiDisplay,
+// Reopened, those that are open, after the regions or the intensity inversion changed
+// (the calibration window finds its lines in RoI 1).
+inline constexpr std::array<std::string_view, 6> kAnalysisRefreshOrder = {
+    kSpectrum, kProfile, kCentroid, kHistogram, kRoiDisplay, kCalibration,
 };
 
 }  // namespace quorvix::windows

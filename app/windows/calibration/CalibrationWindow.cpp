@@ -1,5 +1,6 @@
 #include "CalibrationWindow.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
@@ -11,6 +12,8 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "AutoAssign.h"
 #include "CalibrationPlots.h"
@@ -123,7 +126,7 @@ void CalibrationWindow::buildControls() {
     grid->addWidget(spnDegree_, 1, 1);
     grid->addWidget(caption(central, "lblRms", "RMS:"), 2, 0);
     lblvalRms_ = named(new QLabel(central), "lblvalRms");
-    reserveWidthFor(lblvalRms_, QStringLiteral("00.0000 nm"));
+    reserveWidthFor(lblvalRms_, QStringLiteral("00.0000 nm (00.000 px)"));
     grid->addWidget(lblvalRms_, 2, 1);
     side->addLayout(grid);
     middle->addLayout(side, 2);
@@ -158,6 +161,14 @@ bool CalibrationWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
+void CalibrationWindow::closeEvent(QCloseEvent* event) {
+    if (writing_) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
 void CalibrationWindow::findLinesAgain() {
     const auto sigmas = numberIn(txtSigmas_);
     if (!sigmas || !(*sigmas > 0)) {
@@ -184,6 +195,8 @@ void CalibrationWindow::chooseLamp() {
     for (const ReferenceLine& line : list_->lines) cboListLine_->addItem(qs(wavelengthText(line.wavelength)), line.wavelength);
 }
 
+// The automatic assignment replaces the table's; one its check refuses leaves the
+// table empty and says why, so that nothing of it can be written.
 void CalibrationWindow::propose() {
     if (!list_) {
         session_.showError(cm::kChooseLamp);
@@ -195,15 +208,14 @@ void CalibrationWindow::propose() {
         return;
     }
     if (!spectrum_) return;
-    const auto proposal =
-        proposeAssignments(search_.lines, *list_, spectrum_->firstColumn, spectrum_->lastColumn(), *first, *last);
-    if (std::none_of(proposal.begin(), proposal.end(), [](const auto& a) { return a.has_value(); })) {
-        session_.showError(cm::kNoAssignment);
-        return;
-    }
-    assigned_ = proposal;
+    const Proposal proposal = proposeCalibration(search_.lines, *list_, spectrum_->firstColumn, spectrum_->lastColumn(),
+                                                 *first, *last, spnDegree_->value(), session_.image.width);
+    assigned_ = proposal.assigned;
     fillTable();
     refit();
+    if (proposal.accepted) return;
+    proposalRefusal_ = proposal.refusal;
+    showStatus();
 }
 
 void CalibrationWindow::assignFromList() {
@@ -259,6 +271,7 @@ void CalibrationWindow::fillTable() {
 }
 
 void CalibrationWindow::refit() {
+    proposalRefusal_.clear();
     std::vector<CalibrationPair> pairs;
     fitted_.clear();
     for (std::size_t i = 0; i < assigned_.size(); ++i)
@@ -273,11 +286,21 @@ void CalibrationWindow::refit() {
         for (std::size_t k = 0; k < fitted_.size(); ++k)
             grdLines_->item(static_cast<int>(fitted_[k]), kResidualColumn)->setText(qs(residualText(fit_.residuals[k])));
     filling_ = false;
-    lblvalRms_->setText(fit_.ok ? qs(residualText(fit_.rms) + " nm") : QString());
-    const QString found = QStringLiteral("%1 lines found, %2 assigned.").arg(search_.lines.size()).arg(pairs.size());
-    lblStatus_->setText(fit_.ok ? found : found + QLatin1Char(' ') + qs(fit_.refusal));
-    cmdWrite_->setEnabled(fit_.ok);
+    lblvalRms_->setText(fit_.ok ? qs(residualText(fit_.rms) + " nm (" + rmsPixelsText(fit_.rmsPixels) + " px)")
+                                : QString());
+    showStatus();
     drawResiduals();
+}
+
+void CalibrationWindow::showStatus() {
+    const auto assigned = std::count_if(assigned_.begin(), assigned_.end(), [](const auto& a) { return a.has_value(); });
+    QString text = QStringLiteral("%1 lines found, %2 assigned.").arg(search_.lines.size()).arg(assigned);
+    if (!proposalRefusal_.empty())
+        text += QLatin1Char(' ') + qs(proposalRefusal_);
+    else if (!fit_.ok)
+        text += QLatin1Char(' ') + qs(fit_.refusal);
+    lblStatus_->setText(text);
+    cmdWrite_->setEnabled(fit_.ok && proposalRefusal_.empty());
 }
 
 void CalibrationWindow::drawSpectrum() {
@@ -310,7 +333,9 @@ void CalibrationWindow::writeSpecCal() {
     // The open image takes the new file as a fresh open would read it.
     const std::string path = calibrationFilePath(session_.names);
     readCalibration(session_, path);
+    writing_ = true;
     if (session_.hooks.refreshAnalysisWindows) session_.hooks.refreshAnalysisWindows();
+    writing_ = false;
     lblStatus_->setText(QStringLiteral("Written: %1").arg(qs(path)));
 }
 

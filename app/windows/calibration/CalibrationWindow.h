@@ -3,11 +3,15 @@
 // is open. The X projection of RoI 1 with its found lines marked and numbered, a table
 // of the lines (column, intensity, assigned wavelength, residual) in which wavelengths
 // are typed or picked from the chosen lamp's list, an automatic first guess from an
-// approximate range, the degree, the fit's RMS and a residual plot; "Write SpecCal.txt"
-// puts the file beside the image and the open image takes it at once.
+// approximate range (used only when its check accepts it; otherwise the status says why
+// and nothing is assigned), the degree, the fit's RMS in nm and pixels and a residual
+// plot; "Write SpecCal.txt" puts the file beside the image and the open image takes it
+// at once. The spectrum is quorvix-calibrate's (lampSpectrum); a region change reopens
+// the window on the new RoI 1.
 #include <QMainWindow>
 
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "LampSpectrum.h"
@@ -38,6 +42,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Refused while the window itself asks the analysis windows to follow a written
+    // calibration, so that it stays as it is.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void buildControls();
@@ -49,6 +56,7 @@ private:
     void wavelengthEdited(int row, int column);
     void fillTable();
     void refit();
+    void showStatus();
     void drawSpectrum();
     void drawResiduals();
     void writeSpecCal();
@@ -61,6 +69,8 @@ private:
     CalibrationFit fit_;
     std::vector<std::size_t> fitted_;  // found line of each fitted pair
     bool filling_ = false;
+    bool writing_ = false;
+    std::string proposalRefusal_;  // why the last automatic assignment was refused, until the next change
 
     QComboBox* cboLamp_ = nullptr;
     QLineEdit* txtFrom_ = nullptr;
