@@ -29,7 +29,8 @@ static_assert(StopSignal::is_always_lock_free);
 struct SessionHooks {
     std::function<void()> redrawRoiRectangles;
     std::function<void()> refreshAnalysisWindows;
-    // Reopens the centroid window and the histogram window, those that are open, after
+    // Reopens the analysis windows whose values depend on the data thresholds (the
+    // spectrum, profile, centroid and histogram windows), those that are open, after
     // the data thresholds changed.
     std::function<void()> refreshDataThresholdWindows;
 };

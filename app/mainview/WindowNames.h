@@ -52,4 +52,10 @@ inline constexpr std::array<std::string_view, 6> kAnalysisRefreshOrder = {
     kSpectrum, kProfile, kCentroid, kHistogram, kRoiDisplay, kCalibration,
 };
 
+// Reopened, those that are open, after the data thresholds changed: every window whose
+// values count only the pixels between the thresholds.
+inline constexpr std::array<std::string_view, 4> kDataThresholdRefreshOrder = {
+    kSpectrum, kProfile, kCentroid, kHistogram,
+};
+
 }  // namespace quorvix::windows

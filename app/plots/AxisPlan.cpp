@@ -79,8 +79,8 @@ void scaleSpan(float span, float& scale, float& scaledSpan) {
     scaledSpan = span;
 }
 
-// The wavelength ticks of the spectrum, or false when the calibrated range is too
-// narrow for them.
+}  // namespace
+
 bool planWavelengthAxis(AxisPlan& plan, const Calibration& cal, std::int32_t x0, std::int32_t x1) {
     const float w0 = wavelengthOfColumn(cal, x0);
     const float w1 = wavelengthOfColumn(cal, x1);
@@ -93,8 +93,6 @@ bool planWavelengthAxis(AxisPlan& plan, const Calibration& cal, std::int32_t x0,
     plan.wlLast = nearest32(std::floor(w1 / step) * step);
     return true;
 }
-
-}  // namespace
 
 void planPixelAxis(AxisPlan& plan, std::int32_t first, std::int32_t last) {
     const std::int32_t t = nearest32((static_cast<double>(last) - first) / 5.0);
@@ -127,14 +125,21 @@ void planProjectionValueAxis(AxisPlan& plan, ProjectionLimits& limits) {
     finishValueAxis(plan);
 }
 
+ElementRange shownRange(const ProjectionLimits& limits, std::int32_t first, std::int32_t last) {
+    if (first <= limits.shownFirst && limits.shownFirst < limits.shownLast && limits.shownLast <= last)
+        return {limits.shownFirst, limits.shownLast};
+    return {first, last};
+}
+
 AxisPlan planSpectrumAxes(Session& session) {
     AxisPlan plan;
     const RoiRect& r = session.roi.roi1;
+    const ElementRange shown = shownRange(session.analysis.xLimits, r.minX, r.maxX);
     if (session.roi.xUnitsWavelength && session.calibration.available) {
-        plan.wavelengthMode = planWavelengthAxis(plan, session.calibration, r.minX, r.maxX);
+        plan.wavelengthMode = planWavelengthAxis(plan, session.calibration, shown.first, shown.last);
         if (!plan.wavelengthMode) session.showError(plots_messages::kWavelengthRevertsToPixels);
     }
-    planPixelAxis(plan, r.minX, r.maxX);
+    planPixelAxis(plan, shown.first, shown.last);
     planProjectionValueAxis(plan, session.analysis.xLimits);
     return plan;
 }
@@ -142,7 +147,8 @@ AxisPlan planSpectrumAxes(Session& session) {
 AxisPlan planProfileAxes(Session& session) {
     AxisPlan plan;
     const RoiRect& r = session.roi.roi1;
-    planPixelAxis(plan, r.minY, r.maxY);
+    const ElementRange shown = shownRange(session.analysis.yLimits, r.minY, r.maxY);
+    planPixelAxis(plan, shown.first, shown.last);
     planProjectionValueAxis(plan, session.analysis.yLimits);
     return plan;
 }

@@ -28,13 +28,21 @@ struct AxisPlan {
     std::string tickFormat;
 };
 
-// The spectrum's plan over RoI 1's columns. Sets the X limits' displayLower and
+struct ElementRange {
+    std::int32_t first = 0, last = 0;
+};
+
+// The elements of first ... last that a projection plot shows: the zoom kept in
+// limits when it lies inside them, else all of them.
+ElementRange shownRange(const ProjectionLimits& limits, std::int32_t first, std::int32_t last);
+
+// The spectrum's plan over RoI 1's columns (those shownRange keeps). Sets the X limits' displayLower and
 // displayUpper from the limits of the plotted scale. When the X units are wavelength
 // and the calibrated range is too narrow (or decreasing) the message is shown and the
 // plan stays in pixels; the X units setting is not changed.
 AxisPlan planSpectrumAxes(Session& session);
 
-// The profile's plan over RoI 1's rows, from the Y limits.
+// The profile's plan over RoI 1's rows (those shownRange keeps), from the Y limits.
 AxisPlan planProfileAxes(Session& session);
 
 // The histogram's plan over bins 0 ... 255, with the value axis of the linear or
@@ -44,6 +52,10 @@ AxisPlan planHistogramAxes(const RoiHistogram& histogram, bool linear);
 // The pixel plan of an axis over first ... last: ticks every niceStep of a fifth of
 // the span, or every 2 over a 20-unit axis when the span is short.
 void planPixelAxis(AxisPlan& plan, std::int32_t first, std::int32_t last);
+
+// The wavelength ticks of the spectrum over columns x0 ... x1, or false when the
+// calibrated range is too narrow (or decreasing) for them.
+bool planWavelengthAxis(AxisPlan& plan, const Calibration& cal, std::int32_t x0, std::int32_t x1);
 
 // The value axis from a projection's limits (writes displayLower/displayUpper).
 void planProjectionValueAxis(AxisPlan& plan, ProjectionLimits& limits);

@@ -74,14 +74,16 @@ void thresholdMarkers(PlotBuilder& b, const Session& s, const BinRange& range, b
     const double pl = range.binPosition(lower.value, lower.whole);
     const double xl = coordinate(pl / 255.0 * g.W + g.L - g.half);
     b.markerLine({xl, bottom}, {xl, top});
-    b.centredText(xl, bottom, lower.prefix + formatPattern(lower.value, s.image.valueFormat));
+    // The labels stay on the surface also when a threshold lies near or beyond the
+    // ends of the intensity axis.
+    b.centredTextInside(xl, bottom, lower.prefix + formatPattern(lower.value, s.image.valueFormat));
 
     const double pu = range.binPosition(upper.value, upper.whole);
     const double xu = coordinate(pu / 255.0 * g.W + g.L + g.half);
     b.markerLine({xu, bottom}, {xu, top});
     std::string label = upper.prefix + formatPattern(upper.value, s.image.valueFormat);
     const double height = b.measure(label).height;
-    b.centredText(xu, top - height, std::move(label));
+    b.centredTextInside(xu, top - height, std::move(label));
 }
 
 std::vector<double> barLevels(const PlotGeometry& g, const AxisPlan& plan, const RoiHistogram& h, bool linear) {

@@ -1,5 +1,7 @@
 #include "PlotDrawing.h"
 
+#include <algorithm>
+
 #include "NumberFormat.h"
 #include "PlotRounding.h"
 
@@ -16,6 +18,12 @@ void PlotBuilder::centredText(double x, double top, std::string t) {
     text(x - w / 2.0, top, std::move(t));
 }
 
+void PlotBuilder::centredTextInside(double x, double top, std::string t) {
+    const double w = measure(t).width;
+    const double left = std::max(0.0, std::min(x - w / 2.0, g_.surfaceWidth - w));
+    text(left, std::max(0.0, top), std::move(t));
+}
+
 void PlotBuilder::titleAndFrame(const std::string& fileName) {
     std::string title = "File name: " + fileName;
     const double w = measure(title).width;
@@ -27,7 +35,13 @@ void PlotBuilder::titleAndFrame(const std::string& fileName) {
 void PlotBuilder::horizontalTick(double x, std::string label, double gridMargin) {
     const double bottom = g_.T + g_.H;
     line({x, bottom}, {x, bottom + g_.tickLen});
-    centredText(x, bottom + g_.hLabelGap, std::move(label));
+    const double width = measure(label).width;
+    const double left = x - width / 2.0;
+    if (!hLabelDrawn_ || left >= hLabelRight_ + measure(" ").width) {
+        text(left, bottom + g_.hLabelGap, std::move(label));
+        hLabelDrawn_ = true;
+        hLabelRight_ = left + width;
+    }
     if (g_.L + gridMargin < x && x < g_.L + g_.W - gridMargin) gridLine({x, bottom}, {x, g_.T});
 }
 

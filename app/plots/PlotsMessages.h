@@ -18,5 +18,7 @@ inline constexpr std::string_view kCsvInvalidFileHandle =
     "Error - INVALID_FILE_HANDLE when writing CSV data to file";
 // A write that fails after the file was opened (disk full, device error).
 inline constexpr std::string_view kCsvWriteFailed = "Error - could not write CSV data to file";
+// Save As Values with a name whose extension is not ".csv".
+inline constexpr std::string_view kCsvBadExtension = "Error - output file does not have the extension .csv";
 
 }  // namespace quorvix::plots_messages

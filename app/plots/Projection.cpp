@@ -267,6 +267,8 @@ void resetProjectionLimits(ProjectionLimits& limits, double sumMin, double sumMa
     limits.meanUpperText = generalNumberText(meanMax);
     limits.sumLowerText = generalNumberText(sumMin);
     limits.sumUpperText = generalNumberText(sumMax);
+    limits.shownFirst = 0;
+    limits.shownLast = 0;
 }
 
 void computeXProjection(Session& session) {

@@ -117,14 +117,47 @@ std::int64_t elementAt(const AxisPlan& plan, const PlotGeometry& g, double x) {
 
 PlotDrawing drawSpectrum(const Session& session, const AxisPlan& plan, const PlotSurface& surface) {
     const RoiRect& r = session.roi.roi1;
-    return drawProjection(session, plan, surface, session.analysis.xProjection, session.analysis.xLimits, r.minX,
-                          r.maxX, plan.wavelengthMode);
+    const ElementRange shown = shownRange(session.analysis.xLimits, r.minX, r.maxX);
+    return drawProjection(session, plan, surface, session.analysis.xProjection, session.analysis.xLimits, shown.first,
+                          shown.last, plan.wavelengthMode);
 }
 
 PlotDrawing drawProfile(const Session& session, const AxisPlan& plan, const PlotSurface& surface) {
     const RoiRect& r = session.roi.roi1;
-    return drawProjection(session, plan, surface, session.analysis.yProjection, session.analysis.yLimits, r.minY,
-                          r.maxY, false);
+    const ElementRange shown = shownRange(session.analysis.yLimits, r.minY, r.maxY);
+    return drawProjection(session, plan, surface, session.analysis.yProjection, session.analysis.yLimits, shown.first,
+                          shown.last, false);
+}
+
+bool zoomProjection(Session& session, ProjectionAxis axis, const AxisPlan& plan, const PlotGeometry& geometry,
+                    double fromX, double toX) {
+    const bool x = axis == ProjectionAxis::X;
+    const RoiRect& r = session.roi.roi1;
+    const std::int32_t first = x ? r.minX : r.minY;
+    const std::int32_t last = x ? r.maxX : r.maxY;
+    const std::int64_t a = elementAt(plan, geometry, std::min(fromX, toX));
+    const std::int64_t b = elementAt(plan, geometry, std::max(fromX, toX));
+    const auto from = static_cast<std::int32_t>(std::clamp<std::int64_t>(a, first, last));
+    const auto to = static_cast<std::int32_t>(std::clamp<std::int64_t>(b, first, last));
+    if (to - from < kFewestZoomedElements - 1) return false;
+    // A wavelength axis needs a span it can put ticks on; a narrower drag is ignored
+    // rather than turning the axis into pixels.
+    if (x && plan.wavelengthMode) {
+        AxisPlan trial;
+        if (!planWavelengthAxis(trial, session.calibration, from, to)) return false;
+    }
+    ProjectionLimits& limits = x ? session.analysis.xLimits : session.analysis.yLimits;
+    limits.shownFirst = from;
+    limits.shownLast = to;
+    return true;
+}
+
+bool showWholeRegion(Session& session, ProjectionAxis axis) {
+    ProjectionLimits& limits = axis == ProjectionAxis::X ? session.analysis.xLimits : session.analysis.yLimits;
+    if (limits.shownFirst == 0 && limits.shownLast == 0) return false;
+    limits.shownFirst = 0;
+    limits.shownLast = 0;
+    return true;
 }
 
 PlotReadout spectrumReadout(const Session& session, const AxisPlan& plan, const PlotGeometry& geometry,
@@ -133,7 +166,8 @@ PlotReadout spectrumReadout(const Session& session, const AxisPlan& plan, const 
     if (!(geometry.L < x && x < geometry.L + geometry.W)) return {};
     const std::int64_t k = elementAt(plan, geometry, x);
     const RoiRect& r = session.roi.roi1;
-    if (k < r.minX || k > r.maxX || !validRange<kMaxImageWidth>(r.minX, r.maxX)) return {};
+    const ElementRange shown = shownRange(session.analysis.xLimits, r.minX, r.maxX);
+    if (k < shown.first || k > shown.last || !validRange<kMaxImageWidth>(r.minX, r.maxX)) return {};
     const auto column = static_cast<std::int32_t>(k);
     PlotReadout out;
     out.position = plan.wavelengthMode ? formatPattern(wavelengthOfColumn(session.calibration, column), "###0.0")
@@ -149,7 +183,8 @@ PlotReadout profileReadout(const Session& session, const AxisPlan& plan, const P
     if (!(geometry.L < x && x < geometry.L + geometry.W)) return {};
     const std::int64_t k = elementAt(plan, geometry, x);
     const RoiRect& r = session.roi.roi1;
-    if (k < r.minY || k > r.maxY || !validRange<kMaxImageHeight>(r.minY, r.maxY)) return {};
+    const ElementRange shown = shownRange(session.analysis.yLimits, r.minY, r.maxY);
+    if (k < shown.first || k > shown.last || !validRange<kMaxImageHeight>(r.minY, r.maxY)) return {};
     const auto row = static_cast<std::int32_t>(k);
     PlotReadout out;
     out.position = formatPattern(static_cast<double>(row), "###0");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "AxisPlan.h"
+#include "LimitsCheck.h"
 #include "PlotGeometry.h"
 #include "PlotPicture.h"
 #include "Session.h"
@@ -32,6 +33,17 @@ PlotReadout spectrumReadout(const Session& session, const AxisPlan& plan, const 
                             double mouseX);
 PlotReadout profileReadout(const Session& session, const AxisPlan& plan, const PlotGeometry& geometry,
                            double mouseX);
+
+// A drag over the plot from fromX to toX (picture units, either order) on the last
+// screen drawing: the plot then shows only the elements between them (within the
+// region), through the axis's limits, so that the readout and Save As Values follow.
+// False, and nothing changed, for a drag over fewer than kFewestZoomedElements
+// elements, or one too narrow for the wavelength axis the spectrum shows.
+inline constexpr std::int32_t kFewestZoomedElements = 3;
+bool zoomProjection(Session& session, ProjectionAxis axis, const AxisPlan& plan, const PlotGeometry& geometry,
+                    double fromX, double toX);
+// The whole region again; false when it was shown whole already.
+bool showWholeRegion(Session& session, ProjectionAxis axis);
 
 // Captions of the plot windows that depend on the state.
 std::string spectrumPositionCaption(const AxisPlan& plan);       // "Wavelength:" or "Pixel:"

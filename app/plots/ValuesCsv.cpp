@@ -1,8 +1,7 @@
 #include "ValuesCsv.h"
 
-#include <cctype>
-
 #include "AtomicFile.h"
+#include "AxisPlan.h"
 #include "PlotsMessages.h"
 #include "NumberFormat.h"
 #include "Wavelengths.h"
@@ -10,8 +9,6 @@
 namespace quorvix {
 
 namespace {
-
-constexpr char kSeparator = '/';
 
 template <std::size_t N>
 bool validRange(std::int32_t first, std::int32_t last) {
@@ -48,16 +45,6 @@ std::string proposedValuesFileName(const Session& session, ValuesPlot plot) {
     return session.names.folder + session.names.baseName + suffix;
 }
 
-bool hasCsvExtension(std::string_view path) {
-    const std::size_t slash = path.rfind(kSeparator);
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    if (dot == std::string_view::npos) return false;
-    std::string extension(name.substr(dot));
-    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return extension == ".csv";
-}
-
 std::string valuesCsvText(const Session& session, ValuesPlot plot) {
     std::string out;
     const RoiRect& r = session.roi.roi1;
@@ -66,13 +53,16 @@ std::string valuesCsvText(const Session& session, ValuesPlot plot) {
         case ValuesPlot::Spectrum: {
             // The first field follows the X units setting, not what the plot fell back to.
             const bool wavelength = session.roi.xUnitsWavelength && session.calibration.available;
-            projectionRows(out, a.xProjection, a.xLimits, r.minX, r.maxX,
+            const ElementRange shown = shownRange(a.xLimits, r.minX, r.maxX);
+            projectionRows(out, a.xProjection, a.xLimits, shown.first, shown.last,
                            wavelength ? &session.calibration : nullptr);
             break;
         }
-        case ValuesPlot::Profile:
-            projectionRows(out, a.yProjection, a.yLimits, r.minY, r.maxY, nullptr);
+        case ValuesPlot::Profile: {
+            const ElementRange shown = shownRange(a.yLimits, r.minY, r.maxY);
+            projectionRows(out, a.yProjection, a.yLimits, shown.first, shown.last, nullptr);
             break;
+        }
         case ValuesPlot::Histogram:
             for (std::size_t k = 0; k < session.roiHistogram.counts.size(); ++k)
                 appendRow(out, csvIntegerText(static_cast<std::int64_t>(k)),
@@ -83,12 +73,13 @@ std::string valuesCsvText(const Session& session, ValuesPlot plot) {
 }
 
 SaveValuesResult saveValues(Session& session, ValuesPlot plot, const std::string& chosenPath) {
-    if (!hasCsvExtension(chosenPath)) return SaveValuesResult::Ignored;
+    const auto path = resolveSaveName(session, chosenPath, kValuesSaveRule);
+    if (!path) return SaveValuesResult::Refused;
     const std::string content = valuesCsvText(session, plot);
     // Written beside the final name and renamed over it when complete: a failed write
     // keeps the previous file, and a link planted at the name is replaced.
     AtomicFile file;
-    if (!file.open(chosenPath)) {
+    if (!file.open(*path)) {
         session.showError(plots_messages::kCsvInvalidFileHandle);
         return SaveValuesResult::Failed;
     }

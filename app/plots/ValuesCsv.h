@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "Messages.h"
+#include "SaveName.h"
 #include "Session.h"
 
 namespace quorvix {
@@ -21,8 +23,9 @@ std::string proposedValuesFileName(const Session& session, ValuesPlot plot);
 // The save dialog's filter.
 inline constexpr std::string_view kValuesFileFilter = "Comma Separated Values (*.csv)|*.csv";
 
-// True when the name part of path has the extension ".csv" in any letter case.
-bool hasCsvExtension(std::string_view path);
+inline constexpr std::string_view kValuesExtensions[] = {".csv"};
+// ".csv" is added to a name without an extension; any other extension is refused.
+inline constexpr SaveNameRule kValuesSaveRule{".csv", kValuesExtensions, plots_messages::kCsvBadExtension};
 
 // The whole file content for a plot, from the state the window plots from (the
 // projections are not recomputed).
@@ -30,13 +33,13 @@ std::string valuesCsvText(const Session& session, ValuesPlot plot);
 
 enum class SaveValuesResult {
     Written,
-    Ignored,  // no ".csv" extension: nothing written, nothing said
+    Refused,  // an extension other than ".csv": the message was shown, nothing written
     Failed,   // the file could not be opened or written; the message was shown
 };
 
-// Writes the values to the path chosen in the save dialog (the dialog's cancel is the
-// caller's). The file is closed on every path; a file left incomplete by a write
-// error is removed.
+// Writes the values under the name chosen in the save dialog as kValuesSaveRule makes
+// it (the dialog's cancel is the caller's). The file is closed on every path; a file
+// left incomplete by a write error is removed.
 SaveValuesResult saveValues(Session& session, ValuesPlot plot, const std::string& chosenPath);
 
 }  // namespace quorvix

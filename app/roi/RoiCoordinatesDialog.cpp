@@ -105,14 +105,17 @@ std::optional<std::string_view> RoiCoordinatesDialog::check() {
     if (!t2Number) return m::kRoi2MaxYNotNumeric;
 
     // Kept as doubles until the range tests, so that a number too large for a
-    // 16-bit bound fails its range test instead of wrapping.
+    // 16-bit bound fails its range test instead of wrapping. In wavelengths, a text
+    // left as the field shows its current column keeps that column: the shown text is
+    // rounded, and taken as a wavelength it may belong to the next column or to none.
     const bool wavelengthUnits = s_.roi.xUnitsWavelength;
-    auto column = [&](double number) {
-        return wavelengthUnits ? static_cast<double>(wavelengthToPixel(s_, detail::toSingle(number)))
-                               : roundHalfEven(number);
+    auto column = [&](const std::string& text, double number, std::int32_t current) {
+        if (!wavelengthUnits) return roundHalfEven(number);
+        if (text == xText(current)) return static_cast<double>(current);
+        return static_cast<double>(wavelengthToPixel(s_, detail::toSingle(number)));
     };
-    const double blxValue = column(*blxNumber);
-    const double trxValue = column(*trxNumber);
+    const double blxValue = column(view_.roi1MinX, *blxNumber, s_.roi.roi1.minX);
+    const double trxValue = column(view_.roi1MaxX, *trxNumber, s_.roi.roi1.maxX);
     const double blyValue = roundHalfEven(*blyNumber);
     const double tryValue = roundHalfEven(*tryNumber);
     const double t2Value = roundHalfEven(*t2Number);

@@ -12,7 +12,9 @@ namespace quorvix {
 std::string pixelToWavelengthText(const Session& session, std::int32_t x);
 
 // The first column p = 1 ... width whose calibrated wavelength is not below w (compared
-// in single precision); width + 1 when there is none.
+// in single precision). A w above the last column's wavelength by no more than the
+// rounding of its shown text (half of 0.1 nm) is that last column: its shown text is
+// taken back to it. width + 1 when w lies further beyond.
 std::int32_t wavelengthToPixel(const Session& session, float w);
 
 }  // namespace quorvix

@@ -11,4 +11,7 @@ inline constexpr std::string_view kWriteDisplaySettings = "Error - wwhen writing
 inline constexpr std::string_view kReadAnalysisSettings = "Error - wwhen reading analysis settings file";
 inline constexpr std::string_view kWriteAnalysisSettings = "Error - wwhen writing analysis settings file";
 
+// A settings save dialog returned a name with an extension other than ".txt".
+inline constexpr std::string_view kSettingsNotTxt = "Error - output file does not have the extension .txt";
+
 }  // namespace quorvix::settings_messages

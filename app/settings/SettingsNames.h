@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "SaveName.h"
+#include "Messages.h"
 #include "state/ImageNames.h"
 
 namespace quorvix {
@@ -12,11 +14,8 @@ namespace quorvix {
 std::string defaultDisplaySettingsName(const ImageNames& names);
 std::string defaultAnalysisSettingsName(const ImageNames& names);
 
-// Whether a name chosen in a settings save dialog is written: the extension, taken
-// from the last "." of the file name (the part after the last "/") in lower case, must
-// be ".txt"; a file name without "." after its first character is written under that
-// name. A name that is not
-// accepted is ignored without a message.
-bool settingsSaveNameAccepted(std::string_view path);
+inline constexpr std::string_view kSettingsExtensions[] = {".txt"};
+// The settings saves write text files: ".txt" is added to a name without an extension.
+inline constexpr SaveNameRule kSettingsSaveRule{".txt", kSettingsExtensions, settings_messages::kSettingsNotTxt};
 
 }  // namespace quorvix

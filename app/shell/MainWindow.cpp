@@ -45,7 +45,7 @@ MainWindow::MainWindow(Session& session, UiServices& services, QWidget* parent)
         return QDir::cleanPath(QString::fromStdString(session_.names.folder));
     };
     session_.hooks.refreshDataThresholdWindows = [this] {
-        for (std::string_view name : {windows::kCentroid, windows::kHistogram})
+        for (std::string_view name : windows::kDataThresholdRefreshOrder)
             if (registry_.isOpen(name)) registry_.reopen(name);
     };
     startUp();

@@ -37,6 +37,13 @@ std::optional<std::string> chosenPath(const std::optional<QString>& chosen) {
     return chosen->toStdString();
 }
 
+// The name a save writes: nothing on a cancelled dialog, else what the rule makes of
+// the chosen name (its message shown when it refuses the extension).
+std::optional<std::string> savedPath(Session& session, const std::optional<QString>& chosen, const SaveNameRule& rule) {
+    if (!chosen) return std::nullopt;
+    return resolveSaveName(session, chosen->toStdString(), rule);
+}
+
 }  // namespace
 
 void MainWindow::setFileNameLabel(bool withThresholds) {
@@ -156,9 +163,10 @@ void MainWindow::closeCommand() {
 }
 
 void MainWindow::saveAsImage() {
-    const auto path = chosenPath(services_.saveFileName(this, qs(defaultImageSaveName(session_.names)),
-                                                        dialogFilter(kImageFileFilter)));
-    if (!path || !imageSaveNameAccepted(*path)) return;
+    const auto path = savedPath(session_, services_.saveFileName(this, qs(defaultImageSaveName(session_.names)),
+                                                       dialogFilter(kImageFileFilter)),
+                                kBmpSaveRule);
+    if (!path) return;
     if (saveImage(session_, *path)) setFileNameLabel(false);
 }
 
@@ -196,9 +204,10 @@ void MainWindow::displaySettingsOpen() {
 }
 
 void MainWindow::displaySettingsSaveAs() {
-    const auto path = chosenPath(services_.saveFileName(this, qs(defaultDisplaySettingsName(session_.names)),
-                                                        dialogFilter(kDisplaySettingsSaveFilter)));
-    if (!path || !settingsSaveNameAccepted(*path)) return;
+    const auto path = savedPath(session_, services_.saveFileName(this, qs(defaultDisplaySettingsName(session_.names)),
+                                                       dialogFilter(kDisplaySettingsSaveFilter)),
+                                kSettingsSaveRule);
+    if (!path) return;
     writeDisplaySettings(session_, *path);
 }
 
@@ -215,9 +224,10 @@ void MainWindow::analysisSettingsOpen() {
 }
 
 void MainWindow::analysisSettingsSaveAs() {
-    const auto path = chosenPath(services_.saveFileName(this, qs(defaultAnalysisSettingsName(session_.names)),
-                                                        dialogFilter(kAnalysisSettingsSaveFilter)));
-    if (!path || !settingsSaveNameAccepted(*path)) return;
+    const auto path = savedPath(session_, services_.saveFileName(this, qs(defaultAnalysisSettingsName(session_.names)),
+                                                       dialogFilter(kAnalysisSettingsSaveFilter)),
+                                kSettingsSaveRule);
+    if (!path) return;
     writeAnalysisSettings(session_, *path);
 }
 

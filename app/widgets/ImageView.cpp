@@ -196,13 +196,14 @@ void ZoomMenu::showChecks() {
 }
 
 void savePictureAs(Session& session, UiServices& services, QWidget* parent, const QImage& picture,
-                   const std::string& defaultName, bool (*accepted)(std::string_view path)) {
+                   const std::string& defaultName, const SaveNameRule& rule) {
     const auto chosen = services.saveFileName(parent, qs(defaultName), dialogFilter(kImageFileFilter));
     if (!chosen) return;
-    const std::string path = chosen->toStdString();
-    if (!accepted(path)) return;
-    // A 24-bit BMP under the chosen name; the engine converts it when the name asks for
-    // FITS or PGM, and reports a name without an extension.
+    const auto name = resolveSaveName(session, chosen->toStdString(), rule);
+    if (!name) return;
+    const std::string& path = *name;
+    // A 24-bit BMP under the name; the engine converts it when the name asks for FITS
+    // or PGM.
     // Encoded in memory and written whole or not at all: a failed save keeps the
     // previous file, and a link planted at the name is replaced, not written through.
     QByteArray bmp;
@@ -218,7 +219,7 @@ void savePictureAs(Session& session, UiServices& services, QWidget* parent, cons
 void saveImageBoxAs(Session& session, UiServices& services, QWidget* parent, const ImageBox& box,
                     const std::string& defaultName) {
     // The picture as the view shows it, without the region outlines.
-    savePictureAs(session, services, parent, box.renderedPicture(), defaultName, displaySaveNameAccepted);
+    savePictureAs(session, services, parent, box.renderedPicture(), defaultName, kPictureSaveRule);
 }
 
 void printImageBox(UiServices& services, QWidget* parent, const ImageBox& box, const std::string& header) {

@@ -25,6 +25,7 @@ namespace quorvix {
 
 class ImageBox;
 class PictureHolder;
+struct SaveNameRule;
 struct Session;
 class UiServices;
 
@@ -89,17 +90,15 @@ private:
     std::string checked_;
 };
 
-// Offers defaultName in the save dialog with the image-file filter; a chosen name that
-// accepted() takes gets picture as a BMP file, handed on to savePictureConverted (FITS
-// and PGM converted, a name without an extension reported). Nothing on a cancelled
-// dialog or a name accepted() refuses.
+// Offers defaultName in the save dialog with the image-file filter; the name the rule
+// makes of the chosen one (".bmp" added to a name without an extension) gets picture
+// as a BMP file, handed on to savePictureConverted (FITS and PGM converted). Nothing
+// on a cancelled dialog; the rule's message for an extension it refuses.
 void savePictureAs(Session& session, UiServices& services, QWidget* parent, const QImage& picture,
-                   const std::string& defaultName, bool (*accepted)(std::string_view path));
+                   const std::string& defaultName, const SaveNameRule& rule);
 
-// Save As Display: offers defaultName with the image-file filter; a name with one of the
-// accepted extensions or none gets the image box's picture as shown (without outlines),
-// converted when the name asks for FITS or PGM. Nothing on a cancelled dialog or
-// another extension.
+// Save As Display: savePictureAs with the image box's picture as shown (without
+// outlines) under kPictureSaveRule.
 void saveImageBoxAs(Session& session, UiServices& services, QWidget* parent, const ImageBox& box,
                     const std::string& defaultName);
 

@@ -9,6 +9,7 @@
 #include <QPageLayout>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
 
@@ -25,6 +26,13 @@ std::optional<QString> runFileDialog(QWidget* parent, const QString& caption, co
     dialog.setAcceptMode(mode);
     dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     if (!presetName.isEmpty() && presetName != QLatin1String("*.*")) dialog.selectFile(presetName);
+    if (mode == QFileDialog::AcceptSave) {
+        // A name typed without an extension gets the filter's first one, as the save
+        // would add it, so that the dialog asks before replacing the file written.
+        static const QRegularExpression firstPattern(QStringLiteral("\\*\\.(\\w+)"));
+        const QRegularExpressionMatch match = firstPattern.match(filter);
+        if (match.hasMatch()) dialog.setDefaultSuffix(match.captured(1));
+    }
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     const QStringList files = dialog.selectedFiles();
     if (files.isEmpty()) return std::nullopt;

@@ -464,6 +464,9 @@ TEST_F(BatchTest, HelpAndVersionGoToStandardOutput) {
     const ProcessResult help = run({"--out", "x", "--help", "--bogus"});
     EXPECT_EQ(help.exitCode, 0);
     EXPECT_EQ(help.out.rfind("Usage: quorvix-batch [OPTIONS] IMAGE [IMAGE ...]", 0), 0u);
+    // The default operation as a run without --analysis writes it in the summary ("RoI 1").
+    EXPECT_NE(help.out.find("default: RoI 1 over the whole image alone (RoI 2 off)"), std::string::npos);
+    EXPECT_EQ(help.out.find("RoI 1 - RoI 2"), std::string::npos);
     EXPECT_EQ(help.err, "");
     const ProcessResult version = run({"--version"});
     EXPECT_EQ(version.exitCode, 0);

@@ -45,6 +45,10 @@ struct ProjectionLimits {
     bool upperManual = false;
     double displayLower = 0;
     double displayUpper = 0;
+    // The elements of the region the plot shows, exports and reads out, narrowed by a
+    // drag on the plot; 0 ... 0 for the whole region. A new projection shows it whole.
+    std::int32_t shownFirst = 0;
+    std::int32_t shownLast = 0;
 };
 
 struct CentroidMeasurement {

@@ -11,6 +11,7 @@
 #include "PlotDrawing.h"
 #include "PlotGeometry.h"
 #include "PlotTestSupport.h"
+#include "Projection.h"
 #include "ProjectionPlots.h"
 #include "TestImages.h"
 
@@ -182,6 +183,68 @@ TEST(PlotDrawing, SpectrumTicksLabelsGridLinesAndTitles) {
     EXPECT_EQ(longTitle->left, 0);
 }
 
+TEST(PlotDrawing, HorizontalLabelsThatWouldOverlapAreLeftOutTheirTicksStay) {
+    SpectrumFixture f({0, 1, 2, 3, 4, 5, 6, -1, 2.5, 5}, 0, 5);
+    const AxisPlan plan = planSpectrumAxes(*f.s);
+    for (const double width : {6000.0, 1500.0, 900.0}) {
+        SCOPED_TRACE(width);
+        const PlotDrawing d = drawSpectrum(*f.s, plan, screen(width));
+        const Items items(d.items);
+        const double labelTop = d.geometry.T + d.geometry.H + d.geometry.hLabelGap;
+        std::vector<PlotText> labels;
+        for (const PlotText& t : items.texts)
+            if (t.top == labelTop) labels.push_back(t);
+        // Ten ticks below the frame, whatever the room for their labels.
+        const auto ticks = std::count_if(items.solid.begin(), items.solid.end(), [&](const PlotLine& l) {
+            return l.from.x == l.to.x && l.from.y == d.geometry.T + d.geometry.H;
+        });
+        EXPECT_EQ(ticks, 10);
+        EXPECT_EQ(items.grid.size(), 4u + 10u);
+        ASSERT_FALSE(labels.empty());
+        EXPECT_EQ(labels.front().text, "2");  // the first label is always drawn
+        for (std::size_t i = 1; i < labels.size(); ++i) {
+            const double previousRight = labels[i - 1].left + 100.0 * static_cast<double>(labels[i - 1].text.size());
+            EXPECT_GE(labels[i].left, previousRight + 100) << labels[i].text;  // a space between
+        }
+        if (width == 6000.0) {
+            EXPECT_EQ(labels.size(), 10u);
+        } else if (width == 900.0) {
+            EXPECT_LT(labels.size(), 10u);
+        }
+    }
+}
+
+TEST(PlotDrawing, DragZoomNarrowsTheShownColumnsWithinTheRegion) {
+    SpectrumFixture f({0, 1, 2, 3, 4, 5, 6, -1, 2.5, 5}, 0, 5);
+    const AxisPlan plan = planSpectrumAxes(*f.s);
+    const PlotGeometry g = drawSpectrum(*f.s, plan, screen()).geometry;
+    const auto at = [&](int column) { return horizontalPosition(g, plan, column); };
+    ProjectionLimits& limits = f.s->analysis.xLimits;
+
+    EXPECT_FALSE(zoomProjection(*f.s, ProjectionAxis::X, plan, g, at(4), at(5)));  // two columns: no zoom
+    EXPECT_EQ(shownRange(limits, 1, 10).first, 1);
+    ASSERT_TRUE(zoomProjection(*f.s, ProjectionAxis::X, plan, g, at(7), at(3)));
+    EXPECT_EQ(limits.shownFirst, 3);
+    EXPECT_EQ(limits.shownLast, 7);
+    const AxisPlan zoomed = planSpectrumAxes(*f.s);
+    EXPECT_EQ(zoomed.a0, 3);
+    // The staircase covers the shown columns only.
+    const Items items(drawSpectrum(*f.s, zoomed, screen()).items);
+    ASSERT_EQ(items.curves.size(), 1u);
+    EXPECT_EQ(items.curves[0].points.size(), 2u * 5 + 2);
+    // Past the region's end (the axis is widened to 20 columns): clamped to column 10.
+    ASSERT_TRUE(zoomProjection(*f.s, ProjectionAxis::X, plan, g, at(6), at(18)));
+    EXPECT_EQ(limits.shownLast, 10);
+    // A zoom outside a new region is not used; a new projection shows the region whole.
+    EXPECT_EQ(shownRange(limits, 1, 8).last, 8);
+    EXPECT_TRUE(showWholeRegion(*f.s, ProjectionAxis::X));
+    EXPECT_FALSE(showWholeRegion(*f.s, ProjectionAxis::X));
+    ASSERT_TRUE(zoomProjection(*f.s, ProjectionAxis::X, plan, g, at(2), at(6)));
+    resetProjectionLimits(limits, 0, 1, 0, 1, true);
+    EXPECT_EQ(shownRange(limits, 1, 10).first, 1);
+    EXPECT_EQ(shownRange(limits, 1, 10).last, 10);
+}
+
 TEST(PlotDrawing, StaircaseCoversRoi1ColumnsWithValuesClampedToTheLimits) {
     SpectrumFixture f({0, 1, 2, 3, 4, 5, 6, -1, 2.5, 5}, 0, 5);
     const AxisPlan plan = planSpectrumAxes(*f.s);
@@ -323,7 +386,8 @@ TEST(HistogramPlot, MarkersLabelsAndScales) {
         EXPECT_EQ(items.markers[1].from.x, 900 + 4200 + 8);
         const PlotText* lo = items.text("Display Lo -51");
         ASSERT_NE(lo, nullptr);
-        EXPECT_EQ(lo->left, 52 - 700);
+        // Centred on the marker it would start at 52 - 700: it starts at the surface's edge.
+        EXPECT_EQ(lo->left, 0);
         EXPECT_EQ(lo->top, 2475);
         const PlotText* hi = items.text("Display Hi 255");
         ASSERT_NE(hi, nullptr);

@@ -96,20 +96,33 @@ TEST(ValuesCsv, ProposedNamesAndAcceptedExtensions) {
     EXPECT_EQ(proposedValuesFileName(*f.s, ValuesPlot::Profile), "/data/run/img-YAxisProjection");
     EXPECT_EQ(proposedValuesFileName(*f.s, ValuesPlot::Histogram), "/data/run/img-Histogram");
 
-    const std::pair<const char*, bool> names[] = {
-        {"values.csv", true},       {"values.CSV", true},  {"a.b.Csv", true},
-        {"values.txt", false},      {"values", false},     {"values.csv.txt", false},
-        {"x.csv/values", false},    {"values.", false},    {"/data/run/img-XAxisProjection", false},
+    // Each chosen name and the file written ("" for none): a name without an extension,
+    // the proposed one included, gets ".csv"; another extension gets the message.
+    const std::pair<const char*, const char*> names[] = {
+        {"values.csv", "values.csv"},
+        {"values.CSV", "values.CSV"},
+        {"a.b.Csv", "a.b.Csv"},
+        {"values", "values.csv"},
+        {"img-XAxisProjection", "img-XAxisProjection.csv"},
+        {"values.txt", ""},
+        {"values.csv.txt", ""},
+        {"values.", ""},
     };
-    for (const auto& [name, accepted] : names) {
-        EXPECT_EQ(hasCsvExtension(name), accepted) << name;
+    for (const auto& [name, written] : names) {
+        f.sink.messages.clear();
         const fs::path p = f.dir / name;
-        if (!accepted) {
-            EXPECT_EQ(saveValues(*f.s, ValuesPlot::Spectrum, p.string()), SaveValuesResult::Ignored) << name;
+        const bool refused = *written == '\0';
+        EXPECT_EQ(saveValues(*f.s, ValuesPlot::Spectrum, p.string()),
+                  refused ? SaveValuesResult::Refused : SaveValuesResult::Written)
+            << name;
+        if (refused) {
             EXPECT_FALSE(fs::exists(p)) << name;
+            EXPECT_EQ(f.sink.messages, std::vector<std::string>{std::string(plots_messages::kCsvBadExtension)}) << name;
+        } else {
+            EXPECT_EQ(CsvFixture::read(f.dir / written), "10,1.5\r\n11,.25\r\n12,2000000\r\n") << name;
+            EXPECT_TRUE(f.sink.messages.empty()) << name;
         }
     }
-    EXPECT_TRUE(f.sink.messages.empty());
 }
 
 TEST(ValuesCsv, SaveWritesTheBytesOrShowsTheMessage) {

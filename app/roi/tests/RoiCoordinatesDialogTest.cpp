@@ -7,6 +7,7 @@
 #include "RoiChange.h"
 #include "RoiCoordinatesDialog.h"
 #include "TestImages.h"
+#include "Wavelength.h"
 
 namespace quorvix {
 namespace {
@@ -237,6 +238,56 @@ TEST_F(RoiDialogTest, WavelengthEntriesSnapToTheFirstColumnNotBelow) {
     EXPECT_EQ(dialog.view().roi1MinX, "1");
     EXPECT_EQ(dialog.view().roi1MaxX, "1001");  // 800.0 nm is column 1001
     EXPECT_FALSE(session->roi.xUnitsWavelength);
+}
+
+// A lamp calibration over the 1024 columns from 578.0 nm to 719.986 nm (about 0.139 nm
+// a column), so that most shown texts round their column's wavelength up or down.
+TEST_F(RoiDialogTest, WavelengthTextsShownAreTakenBackToTheirColumns) {
+    session->calibration.available = true;
+    for (int x = 1; x <= 1024; ++x)
+        session->calibration.wavelength[static_cast<std::size_t>(x - 1)] =
+            static_cast<float>(578.0 + (719.986 - 578.0) * (x - 1) / 1023.0);
+    session->roi.xUnitsWavelength = true;
+    session->roi.roi1 = RoiRect{true, 100, 10, 1024, 60};
+    RoiCoordinatesDialog dialog(*session);
+    EXPECT_EQ(dialog.view().roi1MaxX, "720.0");
+
+    // Set with the fields as shown, again and again: the region stays where it is.
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(dialog.set()) << sink.messages.front();
+        EXPECT_EQ(session->roi.roi1.minX, 100);
+        EXPECT_EQ(session->roi.roi1.maxX, 1024);
+    }
+    // Every column as the left edge: its own text brings it back.
+    for (std::int16_t k = 1; k < 1024; ++k) {
+        session->roi.roi1.minX = k;
+        dialog.view().roi1MinX = pixelToWavelengthText(*session, k);
+        ASSERT_TRUE(dialog.set()) << k;
+        ASSERT_EQ(session->roi.roi1.minX, k);
+    }
+
+    // Typed values: the first column not below them; up to half a shown step beyond the
+    // last wavelength, the last column; further beyond, refused.
+    struct Case {
+        const char* typed;
+        int column;  // 0: refused with the range message
+    };
+    session->roi.roi1.minX = 1;
+    const Case cases[] = {{"650", 520}, {"719.9", 1024}, {"720.0", 1024}, {"720.03", 1024}, {"720.1", 0}, {"721", 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        sink.messages.clear();
+        session->roi.roi1.maxX = 500;
+        type(dialog.view(), "578.0", "10", c.typed, "60", "120");
+        EXPECT_EQ(dialog.set(), c.column != 0);
+        if (c.column != 0) {
+            EXPECT_EQ(session->roi.roi1.maxX, c.column);
+            EXPECT_TRUE(sink.messages.empty());
+        } else {
+            EXPECT_EQ(session->roi.roi1.maxX, 500);
+            EXPECT_EQ(sink.messages, std::vector<std::string>{std::string(roimsg::kRoi1MaxXRange)});
+        }
+    }
 }
 
 TEST(RoiChangeTest, ApplyMarksEverythingOutOfDateAndCorrectsBrokenRegions) {

@@ -5,18 +5,19 @@
 namespace quorvix {
 namespace {
 
-TEST(SettingsNames, SaveNameNeedsTxtOrNoExtension) {
+TEST(SettingsNames, SaveNameGetsTxtOrIsRefused) {
     struct Case {
         const char* path;
-        bool accepted;
+        const char* written;  // "" when refused
     };
     const Case cases[] = {
-        {"/d/img-Display.txt", true}, {"/d/img.TXT", true},    {"/d/img.dat", false},
-        {"/d/img", true},             {"/d.x/img", true},      {"/d/img.txt.dat", false},
-        {"/d/img.dat.txt", true},     {"/d/img.", false},      {"img.Txt", true},
-        {"/d/.bmp", true},            {"/d/.cfg.bmp", false},  {".bmp", true},
+        {"/d/img-Display.txt", "/d/img-Display.txt"}, {"/d/img.TXT", "/d/img.TXT"},
+        {"/d/img.dat", ""},                           {"/d/img", "/d/img.txt"},
+        {"/d.x/img", "/d.x/img.txt"},                 {"/d/img.txt.dat", ""},
+        {"/d/img.dat.txt", "/d/img.dat.txt"},         {"/d/img.", ""},
+        {"/d/.bmp", "/d/.bmp.txt"},                   {"/d/.cfg.bmp", ""},
     };
-    for (const auto& c : cases) EXPECT_EQ(settingsSaveNameAccepted(c.path), c.accepted) << c.path;
+    for (const auto& c : cases) EXPECT_EQ(savedName(c.path, kSettingsSaveRule).value_or(""), c.written) << c.path;
 }
 
 TEST(SettingsNames, DefaultNamesFollowTheImage) {

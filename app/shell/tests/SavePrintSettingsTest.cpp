@@ -44,18 +44,23 @@ private slots:
 void SavePrintSettingsTest::saveAsImageWritesOnlyAcceptedNames() {
     TestApp app;
     openShot(app);
-    for (const char* name : {"copy.txt", "copy"}) {
+    for (const char* name : {"copy.txt", "copy.fits"}) {
+        app.services.errors.clear();
         app.services.saveAnswers.push_back(in(app, name));
         app.action("mnuFileSaveAsImage")->trigger();
         QVERIFY2(!QFile::exists(in(app, name)), name);
+        QCOMPARE(app.services.errors, QStringList{"Error - output file does not have the extension .bmp"});
     }
+    app.services.errors.clear();
     app.action("mnuFileSaveAsImage")->trigger();  // cancelled
     QVERIFY(app.services.errors.isEmpty());
     QCOMPARE(app.services.savePresets.front(), in(app, "shot1"));
     QCOMPARE(app.services.saveFilters.front(), QStringLiteral("Bitmap Files (*.bmp);;All files (*.*)"));
 
-    app.services.saveAnswers.push_back(in(app, "copy.bmp"));
+    // A name without an extension is saved as a BMP.
+    app.services.saveAnswers.push_back(in(app, "copy"));
     app.action("mnuFileSaveAsImage")->trigger();
+    QVERIFY(!QFile::exists(in(app, "copy")));
     QVERIFY2(app.services.errors.isEmpty(), qPrintable(app.services.errors.join(u'\n')));
     QVERIFY(readAll(in(app, "copy.bmp")).startsWith("BM"));
     QCOMPARE(app.label("lblFN")->text(), QStringLiteral("File name: copy.bmp"));
@@ -79,7 +84,9 @@ void SavePrintSettingsTest::saveAsDisplayWritesTheShownPicture() {
     app.action("mnuFileSaveAsDisplay")->trigger();
     QCOMPARE(app.services.savePresets.last(), in(app, "shot1-Image"));
     QVERIFY(!QFile::exists(in(app, "view.jpg")));
-    QVERIFY(app.services.errors.isEmpty());
+    QCOMPARE(app.services.errors,
+             QStringList{"Error - output file does not have the extension .bmp, .fit, .fts .fits, or .pgm"});
+    app.services.errors.clear();
 
     app.services.saveAnswers.push_back(in(app, "view.bmp"));
     app.action("mnuFileSaveAsDisplay")->trigger();
@@ -100,12 +107,12 @@ void SavePrintSettingsTest::saveAsDisplayWritesTheShownPicture() {
     QVERIFY(readAll(in(app, "view.pgm")).startsWith("P"));
     QVERIFY(!QFile::exists(app.folders->tempFolder() + QStringLiteral("/Tmp.zvq")));
 
-    // A name without an extension is written as a BMP and reported.
-    app.services.saveAnswers.push_back(in(app, "view"));
+    // A name without an extension is written as a BMP with ".bmp" added.
+    app.services.saveAnswers.push_back(in(app, "shown"));
     app.action("mnuFileSaveAsDisplay")->trigger();
-    QVERIFY(readAll(in(app, "view")).startsWith("BM"));
-    QCOMPARE(app.services.errors,
-             QStringList{"Error - output file does not have the extension .bmp, .fit, .fts .fits, or .pgm"});
+    QVERIFY(!QFile::exists(in(app, "shown")));
+    QVERIFY(readAll(in(app, "shown.bmp")).startsWith("BM"));
+    QVERIFY(app.services.errors.isEmpty());
     QCOMPARE(app.label("lblFN")->text(), QStringLiteral("File name: shot1.bmp"));
 }
 
@@ -115,20 +122,25 @@ void SavePrintSettingsTest::settingsSaveAsExtensionRules() {
     struct Case {
         const char* item;
         const char* name;
-        bool written;
+        const char* written;  // "": refused with the message
     };
     const Case cases[] = {
-        {"mnuImageDisplaySettingsSaveAs", "d.bmp", false},      {"mnuImageDisplaySettingsSaveAs", "dnoext", true},
-        {"mnuImageDisplaySettingsSaveAs", "d.TXT", true},       {"mnuAnalysisAnalysisSettingsSaveAs", "a.csv", false},
-        {"mnuAnalysisAnalysisSettingsSaveAs", "anoext", true},  {"mnuAnalysisAnalysisSettingsSaveAs", "a.txt", true},
+        {"mnuImageDisplaySettingsSaveAs", "d.bmp", ""},
+        {"mnuImageDisplaySettingsSaveAs", "dnoext", "dnoext.txt"},
+        {"mnuImageDisplaySettingsSaveAs", "d.TXT", "d.TXT"},
+        {"mnuAnalysisAnalysisSettingsSaveAs", "a.csv", ""},
+        {"mnuAnalysisAnalysisSettingsSaveAs", "anoext", "anoext.txt"},
+        {"mnuAnalysisAnalysisSettingsSaveAs", "a.txt", "a.txt"},
     };
     for (const Case& c : cases) {
+        app.services.errors.clear();
         app.services.saveAnswers.push_back(in(app, c.name));
         app.action(c.item)->trigger();
-        QCOMPARE(QFile::exists(in(app, c.name)), c.written);
-        QVERIFY(!QFile::exists(in(app, c.name) + QStringLiteral(".txt")));
+        const bool refused = *c.written == '\0';
+        QVERIFY2(refused ? !QFile::exists(in(app, c.name)) : QFile::exists(in(app, c.written)), c.name);
+        QCOMPARE(app.services.errors,
+                 refused ? QStringList{"Error - output file does not have the extension .txt"} : QStringList{});
     }
-    QVERIFY(app.services.errors.isEmpty());
     QCOMPARE(app.services.savePresets[0], in(app, "shot1-Display.txt"));
     QCOMPARE(app.services.saveFilters[0], QStringLiteral("Display Settings Files (*.txt)"));
     QCOMPARE(app.services.savePresets[3], in(app, "shot1-Analysis.txt"));

@@ -174,7 +174,7 @@ void HistogramWindow::saveAsDisplay() {
     // The picture is proposed under the name the values are: folder, base name and
     // "-Histogram". It is written as BMP and converted for the other image extensions.
     savePictureAs(session_, services_, this, picAxes_->picture(),
-                  proposedValuesFileName(session_, ValuesPlot::Histogram), displaySaveNameAccepted);
+                  proposedValuesFileName(session_, ValuesPlot::Histogram), kPictureSaveRule);
 }
 
 void HistogramWindow::saveAsValues() { saveValuesAs(session_, services_, this, ValuesPlot::Histogram); }

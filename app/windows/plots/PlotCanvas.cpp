@@ -3,6 +3,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <cmath>
+
 #include "PlotPainter.h"
 
 namespace quorvix {
@@ -50,12 +53,47 @@ void PlotCanvas::paintEvent(QPaintEvent* event) {
         painter.fillRect(inner, Qt::white);
     else
         painter.drawImage(inner.topLeft(), picture_);
+    if (dragging_) {
+        const double left = std::min(dragFrom_, dragTo_);
+        const QRectF band(inner.left() + left, inner.top(), std::abs(dragTo_ - dragFrom_), inner.height());
+        painter.fillRect(band.intersected(QRectF(inner)), QColor(0, 0, 255, 40));
+    }
 }
+
+double PlotCanvas::innerX(const QMouseEvent* event) const { return event->position().x() - contentsRect().left(); }
 
 void PlotCanvas::mouseMoveEvent(QMouseEvent* event) {
     const QPointF p = event->position() - QPointF(contentsRect().topLeft());
     const double tpp = twipsPerPixel();
+    if (dragging_) {
+        dragTo_ = p.x();
+        update();
+    }
     emit mouseMovedTwips(p.x() * tpp, p.y() * tpp);
+}
+
+void PlotCanvas::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QFrame::mousePressEvent(event);
+    dragging_ = true;
+    dragFrom_ = dragTo_ = innerX(event);
+}
+
+void PlotCanvas::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !dragging_) return QFrame::mouseReleaseEvent(event);
+    dragging_ = false;
+    dragTo_ = innerX(event);
+    update();
+    // A click (the mouse moved a few pixels at most) is no drag.
+    if (std::abs(dragTo_ - dragFrom_) < 4) return;
+    const double tpp = twipsPerPixel();
+    emit draggedTwips(dragFrom_ * tpp, dragTo_ * tpp);
+}
+
+void PlotCanvas::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return QFrame::mouseDoubleClickEvent(event);
+    dragging_ = false;
+    update();
+    emit doubleClicked();
 }
 
 }  // namespace quorvix

@@ -30,13 +30,26 @@ public:
 signals:
     // Mouse position over the inner area, in twips from its top-left corner.
     void mouseMovedTwips(double x, double y);
+    // A drag with the left button from x0 to x1 (twips of the inner area) ended.
+    void draggedTwips(double x0, double x1);
+    // A double-click with the left button.
+    void doubleClicked();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    double innerX(const QMouseEvent* event) const;
+
     QImage picture_;
+    // While the left button is held: where it went down and where the mouse is, in
+    // pixels of the inner area (the band between them is shaded).
+    bool dragging_ = false;
+    double dragFrom_ = 0, dragTo_ = 0;
 };
 
 }  // namespace quorvix

@@ -9,8 +9,9 @@ namespace quorvix {
 
 class UiServices;
 
-// A cancelled dialog writes nothing; a name without ".csv" writes nothing and says
-// nothing; a file that cannot be written is reported by the engine.
+// A cancelled dialog writes nothing; a name without an extension is written with
+// ".csv" added; another extension and a file that cannot be written are reported by
+// the engine.
 void saveValuesAs(Session& session, UiServices& services, QWidget* parent, ValuesPlot plot);
 
 }  // namespace quorvix

@@ -172,10 +172,13 @@ void ProjectionLimitsDialog::closeEvent(QCloseEvent* event) {
     if (closed_) return;
     closed_ = true;
     if (restoreOnClose_) {
-        // The limits of the opening come back; the scale stays the one now plotted.
-        const bool scaleIsMean = limits().scaleIsMean;
+        // The limits of the opening come back; the scale and the columns or rows shown
+        // (a drag on the plot) stay those now plotted.
+        const ProjectionLimits now = limits();
         limits() = backup_;
-        limits().scaleIsMean = scaleIsMean;
+        limits().scaleIsMean = now.scaleIsMean;
+        limits().shownFirst = now.shownFirst;
+        limits().shownLast = now.shownLast;
         reloadPlotWindow();
     }
     checkPlotLimitsItem(false);

@@ -78,6 +78,14 @@ void ProjectionWindow::buildControls() {
     picAxes_ = new PlotCanvas(central_);
     picAxes_->setObjectName(QStringLiteral("picAxes"));
     connect(picAxes_, &PlotCanvas::mouseMovedTwips, this, [this](double x, double) { mouseMoved(x); });
+    // A left-button drag shows the part of the region between its ends; a double-click
+    // the whole region again.
+    connect(picAxes_, &PlotCanvas::draggedTwips, this, [this](double x0, double x1) {
+        if (planned_ && zoomProjection(session_, axis_, plan_, geometry_, x0, x1)) planAxes();
+    });
+    connect(picAxes_, &PlotCanvas::doubleClicked, this, [this] {
+        if (planned_ && showWholeRegion(session_, axis_)) planAxes();
+    });
 
     auto label = [this](const char* name, const QString& caption) {
         auto* l = new QLabel(caption, central_);
@@ -280,8 +288,9 @@ void ProjectionWindow::openLimits() {
 void ProjectionWindow::saveAsDisplay() {
     // The plot picture is offered under the same name as the values file, without an
     // extension: image folder + base name + "-XAxisProjection" or "-YAxisProjection".
+    // It is written as a BMP only.
     savePictureAs(session_, services_, this, picAxes_->picture(), proposedValuesFileName(session_, valuesPlot(axis_)),
-                  plotSaveNameAccepted);
+                  kBmpSaveRule);
 }
 
 void ProjectionWindow::saveAsValues() { saveValuesAs(session_, services_, this, valuesPlot(axis_)); }

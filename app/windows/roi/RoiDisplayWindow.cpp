@@ -178,11 +178,11 @@ void RoiDisplayWindow::saveAsImage() {
     const auto chosen = services_.saveFileName(this, QString::fromStdString(defaultRoiImageSaveName(session_.names)),
                                                dialogFilter(kImageFileFilter));
     if (!chosen) return;
-    const std::string path = chosen->toStdString();
-    // Only a name with one of the image extensions is written; anything else ends here
-    // without a message.
-    if (!imageSaveNameAccepted(path)) return;
-    if (saveRoiImage(session_, path))
+    // A name without an extension is saved as a BMP; one with an extension the
+    // converters cannot write gets the message.
+    const auto path = resolveSaveName(session_, chosen->toStdString(), kPictureSaveRule);
+    if (!path) return;
+    if (saveRoiImage(session_, *path))
         view_.lblFN->setText(QString::fromStdString(fileNameHeader(session_.names.baseName, session_.names.extension)));
 }
 

@@ -483,26 +483,31 @@ void HistogramWindowTest::layoutAndTooSmallWindow() {
 
 void HistogramWindowTest::saveAsValues_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<bool>("written");
-    QTest::newRow("csv") << "counts.csv" << true;
-    QTest::newRow("CSV in capitals") << "counts.CSV" << true;
-    QTest::newRow("text file") << "counts.txt" << false;
-    QTest::newRow("no extension") << "counts" << false;
+    QTest::addColumn<QString>("written");  // the file written; empty: refused with the message
+    QTest::newRow("csv") << "counts.csv" << "counts.csv";
+    QTest::newRow("CSV in capitals") << "counts.CSV" << "counts.CSV";
+    QTest::newRow("text file") << "counts.txt" << QString();
+    QTest::newRow("no extension") << "counts" << "counts.csv";
 }
 
 void HistogramWindowTest::saveAsValues() {
     QFETCH(QString, name);
-    QFETCH(bool, written);
+    QFETCH(QString, written);
     TestApp app;
     showImage(app, 256, 256, shells);
     QWidget* w = openHistogram(app);
     QVERIFY(w != nullptr);
-    const QString path = saveThroughDialog(app, w, "mnuFileValuesSaveAs", name);
+    saveThroughDialog(app, w, "mnuFileValuesSaveAs", name);
     QCOMPARE(app.services.savePresets, proposedName(app));
     QCOMPARE(app.services.saveFilters, QStringList{QStringLiteral("Comma Separated Values (*.csv)")});
+    if (written.isEmpty()) {
+        QCOMPARE(app.services.errors, QStringList{qs(plots_messages::kCsvBadExtension)});
+        QVERIFY(!QFile::exists(app.folders->path(name)));
+        return;
+    }
     QVERIFY(app.services.errors.isEmpty());
-    QCOMPARE(QFile::exists(path), written);
-    if (!written) return;
+    const QString path = app.folders->path(written);
+    QVERIFY(QFile::exists(path));
     const QByteArray bytes = fileBytes(path);
     QCOMPARE(bytes, QByteArray::fromStdString(valuesCsvText(*app.session, ValuesPlot::Histogram)));
     QVERIFY(bytes.startsWith("0,1\r\n1,3\r\n"));
@@ -517,24 +522,32 @@ void HistogramWindowTest::saveAsValues() {
 
 void HistogramWindowTest::saveAsDisplay_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QByteArray>("fileStart");  // empty: nothing written
-    QTest::newRow("bitmap") << "plot.bmp" << QByteArray("BM");
-    QTest::newRow("PGM, converted") << "plot.pgm" << QByteArray("P5");
-    QTest::newRow("PNG is not written") << "plot.png" << QByteArray();
+    QTest::addColumn<QString>("written");       // the file written
+    QTest::addColumn<QByteArray>("fileStart");  // empty: refused with the message
+    QTest::newRow("bitmap") << "plot.bmp" << "plot.bmp" << QByteArray("BM");
+    QTest::newRow("PGM, converted") << "plot.pgm" << "plot.pgm" << QByteArray("P5");
+    QTest::newRow("no extension, a bitmap") << "plot" << "plot.bmp" << QByteArray("BM");
+    QTest::newRow("PNG is refused") << "plot.png" << "plot.png" << QByteArray();
 }
 
 void HistogramWindowTest::saveAsDisplay() {
     QFETCH(QString, name);
+    QFETCH(QString, written);
     QFETCH(QByteArray, fileStart);
     TestApp app;
     showImage(app, 256, 256, shells);
     QWidget* w = openHistogram(app);
     QVERIFY(w != nullptr);
-    const QString path = saveThroughDialog(app, w, "mnuFileDisplaySaveAs", name);
+    saveThroughDialog(app, w, "mnuFileDisplaySaveAs", name);
+    const QString path = app.folders->path(written);
     QCOMPARE(app.services.savePresets, proposedName(app));
-    QVERIFY2(app.services.errors.isEmpty(), qPrintable(app.services.errors.join(u'\n')));
     QCOMPARE(QFile::exists(path), !fileStart.isEmpty());
-    if (fileStart.isEmpty()) return;
+    if (fileStart.isEmpty()) {
+        QCOMPARE(app.services.errors,
+                 QStringList{QStringLiteral("Error - output file does not have the extension .bmp, .fit, .fts .fits, or .pgm")});
+        return;
+    }
+    QVERIFY2(app.services.errors.isEmpty(), qPrintable(app.services.errors.join(u'\n')));
     QVERIFY(fileBytes(path).startsWith(fileStart));
     // What is saved is the plot as the window shows it.
     const QImage saved(path);

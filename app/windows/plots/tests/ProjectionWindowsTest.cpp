@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <cmath>
+#include <map>
 
 #include "GuiTestSupport.h"
 #include "PlotCanvas.h"
@@ -148,6 +149,16 @@ QByteArray fileBytes(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The second field of each row of a values file, by its first field.
+std::map<int, double> csvValues(const QString& path) {
+    std::map<int, double> values;
+    for (const QByteArray& line : fileBytes(path).split('\n')) {
+        const QList<QByteArray> fields = line.trimmed().split(',');
+        if (fields.size() == 2) values[fields[0].toInt()] = fields[1].toDouble();
+    }
+    return values;
+}
+
 }  // namespace
 
 class ProjectionWindowsTest : public QObject {
@@ -164,6 +175,9 @@ private slots:
     void saveAsDisplayNames();
     void saveAsValues();
     void printToPdf();
+    void dataThresholdsReloadOpenPlots();
+    void dragZoomsAndDoubleClickShowsTheWholeRegion();
+    void everySaveWritesItsProposedName();
     void limitsDialogMessages_data();
     void limitsDialogMessages();
     void limitsSetCancelClose();
@@ -370,13 +384,15 @@ void ProjectionWindowsTest::saveAsDisplayNames() {
     QCOMPARE(app.services.savePresets.value(0), app.folders->path(QStringLiteral("band-XAxisProjection")));
     QCOMPARE(app.services.saveFilters.value(0), QStringLiteral("Bitmap Files (*.bmp);;All files (*.*)"));
     QVERIFY(!QFile::exists(png));
-    QVERIFY(app.services.errors.isEmpty());
+    QCOMPARE(app.services.errors, QStringList{QStringLiteral("Error - output file does not have the extension .bmp")});
+    app.services.errors.clear();
 
+    // A name without an extension is written as a BMP under the name with ".bmp".
     item(w, "mnuFileSaveAsDisplay")->trigger();
-    QImage saved(bare, "BMP");
+    QVERIFY(!QFile::exists(bare));
+    QImage saved(bare + QStringLiteral(".bmp"), "BMP");
     QCOMPARE(saved.size(), canvas(w)->picture().size());
-    QCOMPARE(app.services.errors,
-             QStringList{QStringLiteral("Error - output file does not have the extension .bmp, .fit, .fts .fits, or .pgm")});
+    QVERIFY(app.services.errors.isEmpty());
 
     ProjectionWindow* profile = openPlot(app, ProjectionAxis::Y);
     item(profile, "mnuFileSaveAsDisplay")->trigger();  // cancelled
@@ -396,6 +412,8 @@ void ProjectionWindowsTest::saveAsValues() {
         item(w, "mnuFileSaveAsValues")->trigger();
         QCOMPARE(app.services.saveFilters.last(), QStringLiteral("Comma Separated Values (*.csv)"));
         QVERIFY(!QFile::exists(txt));
+        QCOMPARE(app.services.errors, QStringList{qs(plots_messages::kCsvBadExtension)});
+        app.services.errors.clear();
         item(w, "mnuFileSaveAsValues")->trigger();
         const std::string expected = valuesCsvText(*app.session, x ? ValuesPlot::Spectrum : ValuesPlot::Profile);
         QCOMPARE(fileBytes(csv), QByteArray::fromStdString(expected));
@@ -407,6 +425,131 @@ void ProjectionWindowsTest::saveAsValues() {
     app.services.saveAnswers = {app.folders->path(QStringLiteral("missing/values.csv"))};
     item(w, "mnuFileSaveAsValues")->trigger();
     QCOMPARE(app.services.errors, QStringList{qs(plots_messages::kCsvInvalidFileHandle)});
+}
+
+void ProjectionWindowsTest::dataThresholdsReloadOpenPlots() {
+    TestApp app;
+    // Pixel value = column; RoI 1 over columns 11 ... 50 of 5 rows.
+    showImage(app, 60, 5, [](int x, int) { return x; }, 11, 50);
+    openPlot(app, ProjectionAxis::X);
+    openPlot(app, ProjectionAxis::Y);
+    app.action("mnuAnalysisDataThresholdsAsAbsoluteValues")->trigger();
+    QWidget* dlg = app.window->registry().window(windows::kDataThresholds);
+    QVERIFY(dlg != nullptr);
+    click(dlg, "optHiThresholdOn");
+    type(dlg, "txtHiThresholdValue", QStringLiteral("30"));
+    click(dlg, "cmdApply");
+    QVERIFY(app.services.errors.isEmpty());
+
+    // Columns above 30 count nothing now: the open spectrum plots, reads out and exports
+    // the new means, and each row of the profile averages 11 ... 30 over 40 columns.
+    ProjectionWindow* spectrum = plot(app, windows::kSpectrum);
+    const QString x = app.folders->path(QStringLiteral("x.csv"));
+    app.services.saveAnswers = {x};
+    item(spectrum, "mnuFileSaveAsValues")->trigger();
+    const std::map<int, double> xValues = csvValues(x);
+    QCOMPARE(xValues.size(), std::size_t{40});
+    QCOMPARE(xValues.at(20), 20.0);
+    QCOMPARE(xValues.at(40), 0.0);
+    QCOMPARE(readoutAt(spectrum, columnCentre(spectrum, 40)).second.toDouble(), 0.0);
+
+    ProjectionWindow* profile = plot(app, windows::kProfile);
+    const QString y = app.folders->path(QStringLiteral("y.csv"));
+    app.services.saveAnswers = {y};
+    item(profile, "mnuFileSaveAsValues")->trigger();
+    const std::map<int, double> yValues = csvValues(y);
+    QCOMPARE(yValues.size(), std::size_t{5});
+    for (const auto& [row, mean] : yValues) QCOMPARE(mean, 410.0 / 40.0);
+    QVERIFY(app.services.errors.isEmpty());
+}
+
+// A point of picAxes (widget pixels) at horizontal drawing position xTwips.
+QPoint canvasPoint(ProjectionWindow* w, double xTwips) {
+    PlotCanvas* c = canvas(w);
+    return QPoint(static_cast<int>(std::lround(xTwips / c->twipsPerPixel())), c->contentsRect().height() / 2) +
+           c->contentsRect().topLeft();
+}
+
+void ProjectionWindowsTest::dragZoomsAndDoubleClickShowsTheWholeRegion() {
+    TestApp app;
+    showImage(app, 120, 6, [](int x, int y) { return x * 10 + y; }, 11, 110);
+    for (const ProjectionAxis axis : {ProjectionAxis::X, ProjectionAxis::Y}) {
+        const bool x = axis == ProjectionAxis::X;
+        ProjectionWindow* w = openPlot(app, axis);
+        PlotCanvas* c = canvas(w);
+        const int from = x ? 40 : 2, to = x ? 60 : 5;
+        // A drag from right to left over elements to ... from.
+        QTest::mousePress(c, Qt::LeftButton, {}, canvasPoint(w, columnCentre(w, to)));
+        QTest::mouseMove(c, canvasPoint(w, columnCentre(w, (from + to) / 2)));
+        QTest::mouseRelease(c, Qt::LeftButton, {}, canvasPoint(w, columnCentre(w, from)));
+        QCOMPARE(w->plan().a0, from);
+        QVERIFY(w->plan().a1 >= to);
+        QCOMPARE(readoutAt(w, columnCentre(w, from + 1)).first, QString::number(from + 1));
+        QCOMPARE(readoutAt(w, columnCentre(w, to + 1)).first, QString());  // beyond the zoom: no reading
+        const QString zoomed = app.folders->path(x ? QStringLiteral("xz.csv") : QStringLiteral("yz.csv"));
+        app.services.saveAnswers = {zoomed};
+        item(w, "mnuFileSaveAsValues")->trigger();
+        const std::map<int, double> values = csvValues(zoomed);
+        QCOMPARE(static_cast<int>(values.size()), to - from + 1);
+        QCOMPARE(values.begin()->first, from);
+
+        // A click is no drag; a double-click shows the whole region again.
+        QTest::mouseClick(c, Qt::LeftButton, {}, canvasPoint(w, columnCentre(w, from + 2)));
+        QCOMPARE(w->plan().a0, from);
+        QTest::mouseDClick(c, Qt::LeftButton, {}, canvasPoint(w, columnCentre(w, from + 2)));
+        QCOMPARE(w->plan().a0, x ? 11 : 1);
+        const QString whole = app.folders->path(x ? QStringLiteral("xw.csv") : QStringLiteral("yw.csv"));
+        app.services.saveAnswers = {whole};
+        item(w, "mnuFileSaveAsValues")->trigger();
+        QCOMPARE(csvValues(whole).size(), std::size_t{x ? 100u : 6u});
+    }
+    QVERIFY(app.services.errors.isEmpty());
+}
+
+// The name each save dialog proposes has no extension: returned unchanged, it is
+// written with the save's own extension, never dropped in silence.
+void ProjectionWindowsTest::everySaveWritesItsProposedName() {
+    TestApp app;
+    showImage(app, 60, 10, [](int x, int y) { return x + 3 * y; }, 11, 50);
+    const std::string folder = app.folders->path().toStdString() + "/";
+    struct Case {
+        const char* open;  // the Analysis item opening the window; nullptr: the main window
+        std::string_view window;
+        const char* item;
+        const char* proposed;   // after the folder
+        const char* extension;  // added by the save
+    };
+    const Case cases[] = {
+        {"mnuAnalysisXAxisProjection", windows::kSpectrum, "mnuFileSaveAsValues", "band-XAxisProjection", ".csv"},
+        {"mnuAnalysisXAxisProjection", windows::kSpectrum, "mnuFileSaveAsDisplay", "band-XAxisProjection", ".bmp"},
+        {"mnuAnalysisYAxisProjection", windows::kProfile, "mnuFileSaveAsValues", "band-YAxisProjection", ".csv"},
+        {"mnuAnalysisYAxisProjection", windows::kProfile, "mnuFileSaveAsDisplay", "band-YAxisProjection", ".bmp"},
+        {"mnuAnalysisIntensityDistribution", windows::kHistogram, "mnuFileValuesSaveAs", "band-Histogram", ".csv"},
+        {"mnuAnalysisIntensityDistribution", windows::kHistogram, "mnuFileDisplaySaveAs", "band-Histogram", ".bmp"},
+        {"mnuAnalysisRegionsofInterestDisplay", windows::kRoiDisplay, "mnuFileSaveAsImage", "band-RoI", ".bmp"},
+        {"mnuAnalysisRegionsofInterestDisplay", windows::kRoiDisplay, "mnuFileSaveAsDisplay", "band-RoI-Image", ".bmp"},
+        {nullptr, {}, "mnuFileSaveAsDisplay", "band-Image", ".bmp"},
+        {nullptr, {}, "mnuFileSaveAsImage", "band", ".bmp"},
+    };
+    for (const Case& c : cases) {
+        // A save of the image makes its name the image's: each case starts from "band".
+        app.session->names = ImageNames{folder, "band.bmp", ".bmp", "band"};
+        QAction* save = app.action(c.item);
+        if (c.open != nullptr) {
+            app.action(c.open)->trigger();
+            QWidget* w = app.window->registry().window(c.window);
+            QVERIFY2(w != nullptr, c.open);
+            save = item(w, c.item);
+        }
+        QVERIFY2(save != nullptr, c.item);
+        const QString proposed = qs(folder + c.proposed);
+        app.services.saveAnswers = {proposed};
+        save->trigger();
+        QCOMPARE(app.services.savePresets.last(), proposed);
+        QVERIFY2(!QFile::exists(proposed), c.proposed);
+        QVERIFY2(fileBytes(proposed + QString::fromLatin1(c.extension)).size() > 0, c.proposed);
+        QVERIFY2(app.services.errors.isEmpty(), qPrintable(app.services.errors.join(u'\n')));
+    }
 }
 
 void ProjectionWindowsTest::printToPdf() {

@@ -388,8 +388,8 @@ void RoiDialogsTest::dataThresholdsGuardChecksAndRestore() {
     QCOMPARE(shown(dlg, "txtLoThresholdValue"), QStringLiteral("200"));
     QCOMPARE(app.session->analysis.dataThresholds.lowerInt, 200);
     QCOMPARE(app.session->analysis.dataThresholds.upperInt, 255);  // upper off: the maximum
-    // Only the centroid and the histogram follow the data thresholds.
-    QCOMPARE(loads, QStringList{qs(windows::kHistogram)});
+    // The open windows that count pixels between the thresholds follow them.
+    QCOMPARE(loads, (QStringList{qs(windows::kSpectrum), qs(windows::kHistogram)}));
     const QString centroidWithThreshold = shown(window(app, windows::kCentroid), "lblvalX");
     QVERIFY(centroidWithThreshold != centroidBefore);
     loads.clear();
@@ -399,7 +399,7 @@ void RoiDialogsTest::dataThresholdsGuardChecksAndRestore() {
     QVERIFY(!app.action("mnuAnalysisDataThresholdsAsAbsoluteValues")->isChecked());
     QVERIFY(!app.session->analysis.dataThresholds.lowerOn);
     QCOMPARE(app.session->analysis.dataThresholds.lowerInt, 0);
-    QCOMPARE(loads, QStringList{qs(windows::kHistogram)});
+    QCOMPARE(loads, (QStringList{qs(windows::kSpectrum), qs(windows::kHistogram)}));
     QCOMPARE(shown(window(app, windows::kCentroid), "lblvalX"), centroidBefore);
 }
 
@@ -459,10 +459,11 @@ void RoiDialogsTest::shutdownClosesEveryDialogInOrder() {
 
     app.window->close();
     for (std::string_view name : windows::kShutdownUnloadOrder) QVERIFY(!app.window->registry().isOpen(name));
-    // The coordinates dialog put the regions back as it closed; the spectrum, still open
-    // then, followed them before its own turn came.
+    // The data thresholds dialog and then the coordinates dialog put the thresholds and
+    // the regions back as they closed; the spectrum, still open then, followed each
+    // before its own turn came.
     QVERIFY(!app.session->roi.roi1.on);
-    QCOMPARE(loads, QStringList{qs(windows::kSpectrum)});
+    QCOMPARE(loads, (QStringList{qs(windows::kSpectrum), qs(windows::kSpectrum)}));
 }
 
 QTEST_MAIN(RoiDialogsTest)

@@ -297,12 +297,21 @@ void RoiDisplayWindowTest::savesOnlyTheRoiAndPrints() {
     trigger(w, "mnuFileSaveAsImage");  // cancelled
     QCOMPARE(app.services.savePresets.last(), inFolder(app, "scene-RoI"));
     QCOMPARE(app.services.saveFilters.last(), QStringLiteral("Bitmap Files (*.bmp);;All files (*.*)"));
-    for (const char* refused : {"roi.txt", "roi", ".pgm"}) {
-        app.services.saveAnswers.push_back(inFolder(app, refused));
+    // Another extension is refused with the message; a name without one (".pgm" is a
+    // name without an extension) is saved as a BMP.
+    app.services.saveAnswers.push_back(inFolder(app, "roi.txt"));
+    trigger(w, "mnuFileSaveAsImage");
+    QVERIFY(!QFile::exists(inFolder(app, "roi.txt")));
+    QCOMPARE(app.services.errors,
+             QStringList{QStringLiteral("Error - output file does not have the extension .bmp, .fit, .fts .fits, or .pgm")});
+    app.services.errors.clear();
+    for (const char* bare : {"roi", ".pgm"}) {
+        app.services.saveAnswers.push_back(inFolder(app, bare));
         trigger(w, "mnuFileSaveAsImage");
-        QVERIFY2(!QFile::exists(inFolder(app, refused)), refused);
+        QVERIFY2(!QFile::exists(inFolder(app, bare)), bare);
+        QVERIFY2(readAll(inFolder(app, bare) + QStringLiteral(".bmp")).startsWith("BM"), bare);
     }
-    QVERIFY(app.services.errors.isEmpty());
+    QVERIFY2(app.services.errors.isEmpty(), qPrintable(app.services.errors.join(u'\n')));
 
     app.services.saveAnswers.push_back(inFolder(app, "roi.pgm"));
     trigger(w, "mnuFileSaveAsImage");
