@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "CommandLine.h"
+
 namespace quorvix::batch_messages {
 
 inline constexpr std::string_view kProgramName = "quorvix-batch";
@@ -47,7 +49,7 @@ inline constexpr std::string_view kHelpText =
 // value are told by the shared command-line walker).
 inline constexpr std::string_view kBadUnits = "--units takes pixel or wavelength";
 inline constexpr std::string_view kBadRoiFormat = "--save-roi takes bmp, fit or pgm";
-inline constexpr std::string_view kBadJobs = "--jobs takes a whole number from 1 to 1024";
+inline constexpr std::string_view kBadJobs = kBadJobCount;
 inline constexpr std::string_view kNoImage = "no image given";
 
 // Problems of the run as a whole.

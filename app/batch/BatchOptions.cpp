@@ -35,11 +35,9 @@ std::optional<std::string> storeValue(BatchOptions& options, std::string_view na
         else
             return std::string(bm::kBadUnits);
     } else if (name == "--jobs") {
-        // A whole number from 1 to 1024, digits only.
-        if (value.size() > 4 || value.find_first_not_of("0123456789") != std::string::npos) return std::string(bm::kBadJobs);
-        const unsigned jobs = static_cast<unsigned>(std::stoul(value));
-        if (jobs < 1 || jobs > 1024) return std::string(bm::kBadJobs);
-        options.jobs = jobs;
+        const auto jobs = parseJobCount(value);
+        if (!jobs) return std::string(bm::kBadJobs);
+        options.jobs = *jobs;
     } else if (name == "--save-roi") {
         if (value != "bmp" && value != "fit" && value != "pgm") return std::string(bm::kBadRoiFormat);
         options.roiExtension = "." + value;

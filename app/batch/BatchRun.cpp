@@ -1,7 +1,6 @@
 #include "BatchRun.h"
 
 #include <pthread.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "BatchMessages.h"
+#include "CommandLine.h"
 #include "FileHandle.h"
 #include "Folders.h"
 #include "ImageAnalysis.h"
@@ -236,15 +236,6 @@ void runJobsInParallel(RunShared& run, const std::vector<std::string>& tempFolde
         }
     }
     for (std::thread& thread : threads) thread.join();
-}
-
-// The processors this process may run on: a CPU set or affinity mask can allow fewer
-// than the machine has, and each job holds an image's memory.
-unsigned usableProcessors() {
-    cpu_set_t allowed;
-    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&allowed));
-    return std::max(1u, std::thread::hardware_concurrency());
 }
 
 unsigned jobCount(const BatchOptions& options) {

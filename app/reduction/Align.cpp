@@ -32,12 +32,16 @@ Profiles measureProfiles(FrameSource& source, int bandRows) {
 double profileShift(std::span<const double> reference, std::span<const double> profile) {
     const auto n = static_cast<std::ptrdiff_t>(std::min(reference.size(), profile.size()));
     if (n < 3) return 0.0;
+    // Less the median, which is the background of a trace or the continuum of a
+    // spectrum: what is left is near zero away from the features, so the terms that
+    // leave the overlap as the lag grows carry almost nothing. (Less the mean, the
+    // background would be negative and its products would pull the peak towards lag 0.)
     const auto centred = [n](std::span<const double> v) {
-        double mean = 0.0;
-        for (std::ptrdiff_t i = 0; i < n; ++i) mean += v[static_cast<std::size_t>(i)];
-        mean /= static_cast<double>(n);
-        std::vector<double> c(static_cast<std::size_t>(n));
-        for (std::ptrdiff_t i = 0; i < n; ++i) c[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(i)] - mean;
+        std::vector<double> c(v.begin(), v.begin() + n);
+        const auto middle = c.begin() + n / 2;
+        std::nth_element(c.begin(), middle, c.end());
+        const double median = *middle;
+        for (std::ptrdiff_t i = 0; i < n; ++i) c[static_cast<std::size_t>(i)] = v[static_cast<std::size_t>(i)] - median;
         return c;
     };
     const std::vector<double> a = centred(reference), b = centred(profile);
