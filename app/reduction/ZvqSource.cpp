@@ -1,33 +1,40 @@
 #include "ZvqSource.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
+#include "AtomicFile.h"
+#include "ZvqImageReader.h"
 
 namespace quorvix::reduction {
 
-namespace {
-// The failure row FileRows gives when its band buffer cannot be had.
-constexpr int kNoMemory = 3;
-}  // namespace
-
 ZvqSource::ZvqSource(const std::string& zvqPath, std::string name, std::optional<double> exposure)
     : name_(std::move(name)), exposure_(exposure) {
-    if (rows_.open(zvqPath, kNoMemory) != 0) throw ReductionError("cannot read " + name_);
+    file_ = openRegularFileForReading(zvqPath);
+    if (file_ == nullptr || conv::checkOpenFile(file_, header_) != 0) {
+        if (file_) std::fclose(file_);
+        throw ReductionError("cannot read " + name_);
+    }
 }
 
+ZvqSource::~ZvqSource() { std::fclose(file_); }
+
 void ZvqSource::readRows(int first, int count, float* out) {
-    const auto w = static_cast<std::size_t>(width());
-    while (count > 0) {
-        const int n = std::min(count, rows_.bandRows());
-        conv::RowBand band;
-        if (rows_.readBand(first, n, band) != 0) throw ReductionError("cannot read " + name_);
-        const std::size_t values = static_cast<std::size_t>(n) * w;
-        if (band.floats)
-            std::copy_n(band.floats, values, out);
-        else
-            for (std::size_t i = 0; i < values; ++i) out[i] = static_cast<float>(band.ints[i]);
-        out += values;
-        first += n;
-        count -= n;
+    static_assert(sizeof(float) == sizeof(std::int32_t));
+    const std::size_t values = static_cast<std::size_t>(count) * static_cast<std::size_t>(width());
+    const auto offset = static_cast<long long>(zvq::kHeaderBytes + 4u * static_cast<std::uint64_t>(first) *
+                                                                      static_cast<std::uint64_t>(width()));
+    if (!readExactlyAt(::fileno(file_), out, values * 4, offset)) throw ReductionError("cannot read " + name_);
+    if (header_.isFloat()) {
+        zvq::swapLittleEndianWords(out, values);
+        return;
+    }
+    // Integers widened in place, word by word.
+    for (std::size_t i = 0; i < values; ++i) {
+        std::int32_t word;
+        std::memcpy(&word, out + i, 4);
+        zvq::swapLittleEndianWords(&word, 1);
+        out[i] = static_cast<float>(word);
     }
 }
 
