@@ -53,6 +53,14 @@ void calibrateRows(float* rows, int first, int count, int width, const Masters& 
     }
 }
 
+std::string calibrateFrame(Frame& frame, const Masters& masters, const DarkScaleChoice& choice) {
+    requireMasterSizes(masters, frame.width, frame.height);
+    DarkScale scale;
+    if (masters.dark) scale = chooseDarkScale(choice, frame.exposure, masters.dark->exposure);
+    calibrateRows(frame.pixels.data(), 0, frame.height, frame.width, masters, scale.factor);
+    return scale.note;
+}
+
 std::vector<double> runningMedian(std::span<const double> values, int width) {
     const auto n = static_cast<std::ptrdiff_t>(values.size());
     const std::ptrdiff_t half = std::max(0, width / 2);

@@ -41,6 +41,10 @@ void requireMasterSizes(const Masters& masters, int width, int height);
 // (raw - bias - darkScale x dark) / flat on rows first ... first + count - 1, in place.
 void calibrateRows(float* rows, int first, int count, int width, const Masters& masters, double darkScale);
 
+// A whole frame calibrated in place, its dark scaled to it by the choice; refuses
+// masters of another size. Returns the note on the dark's scale (empty without a dark).
+std::string calibrateFrame(Frame& frame, const Masters& masters, const DarkScaleChoice& choice);
+
 // A source calibrated on the way by the masters (which must have its size).
 class CalibratedSource final : public FrameSource {
 public:

@@ -15,6 +15,7 @@
 #include "Folders.h"
 #include "ImagePath.h"
 #include "NumberFormat.h"
+#include "OpenFrame.h"
 #include "OpenImage.h"
 #include "StderrErrorSink.h"
 #include "ZvqSource.h"
@@ -111,8 +112,8 @@ struct Run {
             session->tempFolder = temp.path();
             if (!convertImageToZvq(*session, inputs[i].path, inputs[i].zvq))
                 anyFailed = true;
-            else if (r::isFitsExtension(lowerCaseExtension(inputs[i].path)))
-                inputs[i].exposure = r::readFitsExposure(inputs[i].path);
+            else
+                inputs[i].exposure = r::inputExposure(inputs[i].path);
             progress.step();
         });
         if (anyFailed) throw r::ReductionError("nothing written");
@@ -123,16 +124,6 @@ struct Run {
         std::vector<std::unique_ptr<r::ZvqSource>> list;
         for (const Input& input : inputs) list.push_back(std::make_unique<r::ZvqSource>(input.zvq, input.path, input.exposure));
         return list;
-    }
-
-    // A master frame given by name, whole in memory.
-    std::optional<r::Frame> master(const std::optional<std::string>& path) {
-        if (!path) return std::nullopt;
-        const std::vector<Input> inputs = convert({*path}, "reading");
-        r::ZvqSource source(inputs.front().zvq, *path, inputs.front().exposure);
-        r::Frame frame = r::readWholeFrame(source);
-        ::unlink(inputs.front().zvq.c_str());
-        return frame;
     }
 };
 
@@ -150,32 +141,15 @@ void requireNotAnInput(const std::string& output, const ReduceOptions& o) {
             throw r::ReductionError("the output " + output + " is the input " + input + "; an output never replaces an input");
 }
 
-// The masters given to a calibration or stack, with the HISTORY lines naming them.
-struct LoadedMasters {
-    std::optional<r::Frame> bias, dark, flat;
-    r::Masters masters;
-};
-
-void loadMasters(Run& run, LoadedMasters& loaded, std::vector<std::string>& history) {
+// The masters given to the run, whole in memory; the HISTORY lines naming them go to history.
+void loadMasters(Run& run, r::LoadedMasters& loaded, std::vector<std::string>& history) {
     const ReduceOptions& o = run.options;
-    loaded.bias = run.master(o.bias);
-    loaded.dark = run.master(o.dark);
-    loaded.flat = run.master(o.flat);
-    if (loaded.bias) {
-        loaded.masters.bias = &*loaded.bias;
-        loaded.masters.biasName = *o.bias;
-        history.push_back("master bias " + *o.bias);
-    }
-    if (loaded.dark) {
-        loaded.masters.dark = &*loaded.dark;
-        loaded.masters.darkName = *o.dark;
-        history.push_back("master dark " + *o.dark + " (exposure " + exposureText(loaded.dark->exposure) + ")");
-    }
-    if (loaded.flat) {
-        loaded.masters.flat = &*loaded.flat;
-        loaded.masters.flatName = *o.flat;
-        history.push_back("master flat " + *o.flat);
-    }
+    StderrErrorSink sink(kReduceProgram);
+    auto session = std::make_unique<Session>(sink);
+    session->tempFolder = run.temp.path();
+    if (!r::loadMasters(*session, {o.bias, o.dark, o.flat}, run.temp.path() + "/master.zvq", loaded))
+        throw r::ReductionError("nothing written");
+    history.insert(history.end(), loaded.history.begin(), loaded.history.end());
 }
 
 std::string combineText(const ReduceOptions& o, const r::CombineReport& report) {
@@ -247,7 +221,7 @@ void master(Run& run) {
     requireTwoFrames(o, (std::string("a master ") + kind).c_str());
     requireNotAnInput(o.output, o);
     std::vector<std::string> history = {std::string(kReduceProgram) + " master " + kind};
-    LoadedMasters loaded;
+    r::LoadedMasters loaded;
     loadMasters(run, loaded, history);
     const std::vector<Input> inputs = run.convert(o.files, "reading");
     CalibratedFrames frames;
@@ -275,7 +249,7 @@ void stack(Run& run) {
     requireTwoFrames(o, "a stack");
     requireNotAnInput(o.output, o);
     std::vector<std::string> history = {std::string(kReduceProgram) + " stack"};
-    LoadedMasters loaded;
+    r::LoadedMasters loaded;
     loadMasters(run, loaded, history);
     const std::vector<Input> inputs = run.convert(o.files, "reading");
     CalibratedFrames frames;
@@ -327,7 +301,7 @@ void calibrate(Run& run) {
                 throw r::ReductionError("two inputs would both be written to " + outputs.back());
     }
     std::vector<std::string> history = {std::string(kReduceProgram) + " calibrate"};
-    LoadedMasters loaded;
+    r::LoadedMasters loaded;
     loadMasters(run, loaded, history);
     const std::vector<Input> inputs = run.convert(o.files, "reading");
     std::error_code ec;
@@ -340,16 +314,9 @@ void calibrate(Run& run) {
     forEachInParallel(inputs.size(), run.jobs, [&](std::size_t i) {
         r::ZvqSource source(inputs[i].zvq, inputs[i].path, inputs[i].exposure);
         r::Frame frame = r::readWholeFrame(source);
-        r::requireMasterSizes(loaded.masters, frame.width, frame.height);
         std::vector<std::string> lines = history;
         lines.push_back("input " + inputs[i].path + " (exposure " + exposureText(inputs[i].exposure) + ")");
-        double scale = 1.0;
-        if (loaded.masters.dark) {
-            const r::DarkScale dark = r::chooseDarkScale(o.darkScale, inputs[i].exposure, loaded.masters.dark->exposure);
-            scale = dark.factor;
-            lines.push_back(dark.note);
-        }
-        r::calibrateRows(frame.pixels.data(), 0, frame.height, frame.width, loaded.masters, scale);
+        if (std::string note = r::calibrateFrame(frame, loaded.masters, o.darkScale); !note.empty()) lines.push_back(note);
         lines.push_back("EXPTIME " + exposureText(frame.exposure));
         written[i] = r::writeFitsFrame(outputs[i], frame, lines);
         ::unlink(inputs[i].zvq.c_str());
