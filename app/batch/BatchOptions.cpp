@@ -18,7 +18,8 @@ ParsedCommand usageError(std::string problem) {
 }
 
 bool takesValue(std::string_view name) {
-    return name == "--analysis" || name == "--out" || name == "--units" || name == "--save-roi" || name == "--jobs";
+    return name == "--analysis" || name == "--out" || name == "--units" || name == "--save-roi" || name == "--jobs" ||
+           name == "--bias" || name == "--dark" || name == "--flat" || name == "--dark-scale";
 }
 
 // Stores one option with its value; a problem text when the value is not accepted.
@@ -38,6 +39,16 @@ std::optional<std::string> storeValue(BatchOptions& options, std::string_view na
         const auto jobs = parseJobCount(value);
         if (!jobs) return std::string(bm::kBadJobs);
         options.jobs = *jobs;
+    } else if (name == "--bias") {
+        options.masters.bias = value;
+    } else if (name == "--dark") {
+        options.masters.dark = value;
+    } else if (name == "--flat") {
+        options.masters.flat = value;
+    } else if (name == "--dark-scale") {
+        const auto choice = reduction::parseDarkScale(value);
+        if (!choice) return std::string(reduction::kBadDarkScale);
+        options.darkScale = *choice;
     } else if (name == "--save-roi") {
         if (value != "bmp" && value != "fit" && value != "pgm") return std::string(bm::kBadRoiFormat);
         options.roiExtension = "." + value;

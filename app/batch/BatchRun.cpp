@@ -106,6 +106,7 @@ private:
 struct RunShared {
     const BatchOptions& options;
     const StopSignal* stopSignal;
+    const reduction::LoadedMasters* masters = nullptr;  // read once, shared by the jobs
     std::string appDataFolder;
     bool progress = false;
     OutputRegistry outputs;
@@ -178,7 +179,7 @@ void runJob(RunShared& run, const std::string& tempFolder) {
         written.clear();
         std::optional<SummaryRow> row;
         try {
-            row = analyseImage(s, run.options, i, run.outputs, written);
+            row = analyseImage(s, run.options, i, run.outputs, written, run.masters);
         } catch (const std::bad_alloc&) {
             s.showError(bm::kOutOfMemory);
         }
@@ -276,8 +277,13 @@ int runBatch(const BatchOptions& options, const StopSignal* stopSignal) {
         }
     }
 
+    reduction::LoadedMasters masters;
+    if (options.masters.any() && !reduction::loadMasters(s, options.masters, runTemp.path() + "/Master.zvq", masters))
+        return 1;
+
     RunShared run(options, stopSignal);
     run.appDataFolder = s.appDataFolder;
+    if (options.masters.any()) run.masters = &masters;
     run.progress = !options.quiet && options.images.size() > 1 && ::isatty(STDERR_FILENO) == 1;
     if (tempFolders.size() == 1)
         runJob(run, tempFolders.front());
@@ -294,7 +300,7 @@ int runBatch(const BatchOptions& options, const StopSignal* stopSignal) {
         anyFailed = anyFailed || run.failed[i];
     }
     sink.setPrefix(programName);
-    if (!writeSummaryFile(summary, rows)) {
+    if (!writeSummaryFile(summary, rows, options.masters.any())) {
         s.showError(bm::cannotWriteSummary(summary));
         anyFailed = true;
     }

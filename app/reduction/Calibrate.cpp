@@ -8,6 +8,14 @@
 
 namespace quorvix::reduction {
 
+std::optional<DarkScaleChoice> parseDarkScale(std::string_view text) {
+    if (text == "auto") return DarkScaleChoice{};
+    if (text == "none") return DarkScaleChoice{DarkScaleChoice::Kind::None, 1.0};
+    const auto factor = parseNumber(text);
+    if (!factor || !(*factor >= 0)) return std::nullopt;
+    return DarkScaleChoice{DarkScaleChoice::Kind::Factor, *factor};
+}
+
 DarkScale chooseDarkScale(const DarkScaleChoice& choice, std::optional<double> frameExposure,
                           std::optional<double> darkExposure) {
     switch (choice.kind) {

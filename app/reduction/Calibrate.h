@@ -7,6 +7,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "Combine.h"
 #include "Frame.h"
@@ -24,6 +25,10 @@ struct DarkScale {
     double factor = 1.0;
     std::string note;  // how the factor was found, for the report and HISTORY
 };
+
+// The value of --dark-scale: "auto", "none" or a factor of 0 or more.
+std::optional<DarkScaleChoice> parseDarkScale(std::string_view text);
+inline constexpr std::string_view kBadDarkScale = "--dark-scale takes auto, none or a factor of 0 or more";
 
 DarkScale chooseDarkScale(const DarkScaleChoice& choice, std::optional<double> frameExposure,
                           std::optional<double> darkExposure);

@@ -54,15 +54,9 @@ std::optional<std::string> storeValue(ReduceOptions& o, std::string_view name, c
             return "--flat-smooth takes an odd whole number of columns from 1 to 9999";
         o.flatSmoothing = static_cast<int>(*width);
     } else if (name == "--dark-scale") {
-        if (value == "auto") {
-            o.darkScale = {};
-        } else if (value == "none") {
-            o.darkScale = {r::DarkScaleChoice::Kind::None, 1.0};
-        } else {
-            const auto factor = parseNumber(value);
-            if (!factor || !(*factor >= 0)) return "--dark-scale takes auto, none or a factor of 0 or more";
-            o.darkScale = {r::DarkScaleChoice::Kind::Factor, *factor};
-        }
+        const auto choice = r::parseDarkScale(value);
+        if (!choice) return std::string(r::kBadDarkScale);
+        o.darkScale = *choice;
     } else if (name == "--align") {
         if (value == "y")
             o.align = r::AlignAxes::Y;

@@ -109,6 +109,14 @@ protected:
     }
 
     std::string file(const std::string& name) const { return dir.file(name); }
+
+    void makeMasters() const {
+        ASSERT_EQ(run({"master", "bias", "-o", file("mbias.fits"), file("bias1.fits"), file("bias2.fits"), file("bias3.fits")}).exitCode, 0);
+        ASSERT_EQ(run({"master", "dark", "--bias", file("mbias.fits"), "-o", file("mdark.fits"), file("dark1.fits"),
+                       file("dark2.fits"), file("dark3.fits")}).exitCode, 0);
+        ASSERT_EQ(run({"master", "flat", "--method", "mean", "--bias", file("mbias.fits"), "--dark", file("mdark.fits"),
+                       "-o", file("mflat.fits"), file("flat1.fits"), file("flat2.fits"), file("flat3.fits")}).exitCode, 0);
+    }
     convtest::RunResult run(std::vector<std::string> args) const {
         return convtest::runProgram("quorvix-reduce", args, {{"TMP", dir.path().string()}, {"TMPDIR", ""}});
     }
@@ -144,11 +152,7 @@ double shiftOf(const std::string& history, const std::string& frame) {
 }
 
 TEST_F(ReduceCommand, RawFramesToCalibratedAndStacked) {
-    ASSERT_EQ(run({"master", "bias", "-o", file("mbias.fits"), file("bias1.fits"), file("bias2.fits"), file("bias3.fits")}).exitCode, 0);
-    ASSERT_EQ(run({"master", "dark", "--bias", file("mbias.fits"), "-o", file("mdark.fits"), file("dark1.fits"),
-                   file("dark2.fits"), file("dark3.fits")}).exitCode, 0);
-    ASSERT_EQ(run({"master", "flat", "--method", "mean", "--bias", file("mbias.fits"), "--dark", file("mdark.fits"),
-                   "-o", file("mflat.fits"), file("flat1.fits"), file("flat2.fits"), file("flat3.fits")}).exitCode, 0);
+    makeMasters();
     const FitsRead dark = readFits(file("mdark.fits"));
     EXPECT_EQ(dark.exposure, 60.0);
     EXPECT_NEAR(dark.frame.at(10, 10), 20.0 * 60, 5.0);
@@ -181,6 +185,33 @@ TEST_F(ReduceCommand, RawFramesToCalibratedAndStacked) {
     RecordProperty("stack_residual_rms", std::to_string(stackResidual.rms));
     EXPECT_LT(std::abs(stackResidual.mean), 1.0);
     EXPECT_LT(stackResidual.rms, 15.0);
+}
+
+TEST_F(ReduceCommand, BatchWithMastersEqualsCalibrateThenBatch) {
+    makeMasters();
+    const std::vector<std::string> masters = {"--bias", file("mbias.fits"), "--dark", file("mdark.fits"), "--flat", file("mflat.fits")};
+    std::vector<std::string> calibrate = {"calibrate", "--out", file("cal")};
+    calibrate.insert(calibrate.end(), masters.begin(), masters.end());
+    calibrate.push_back(file("sci2.fits"));
+    ASSERT_EQ(run(calibrate).exitCode, 0);
+    const std::vector<std::pair<std::string, std::string>> env = {{"TMP", dir.path().string()}, {"TMPDIR", ""},
+                                                                  {"XDG_CONFIG_HOME", dir.path().string()}};
+    const auto after = convtest::runProgram("quorvix-batch", {"--out", file("b2"), file("cal/sci2-reduced.fits")}, env);
+    ASSERT_EQ(after.exitCode, 0) << after.errorText;
+    std::vector<std::string> batch = {"--out", file("b1")};
+    batch.insert(batch.end(), masters.begin(), masters.end());
+    batch.push_back(file("sci2.fits"));
+    const auto with = convtest::runProgram("quorvix-batch", batch, env);
+    ASSERT_EQ(with.exitCode, 0) << with.errorText;
+    for (const char* kind : {"XAxisProjection", "YAxisProjection", "Histogram"}) {
+        const std::string values = convtest::readText(file("b1/sci2-") + kind + ".csv");
+        EXPECT_FALSE(values.empty());
+        EXPECT_EQ(values, convtest::readText(file("b2/sci2-reduced-") + kind + ".csv")) << kind;
+    }
+    const std::string summary = convtest::readText(file("b1/quorvix-summary.csv"));
+    EXPECT_NE(summary.find(",Masters\r\n"), std::string::npos) << summary;
+    EXPECT_NE(summary.find(",bias+dark+flat\r\n"), std::string::npos) << summary;
+    EXPECT_EQ(convtest::readText(file("b2/quorvix-summary.csv")).find("Masters"), std::string::npos);
 }
 
 TEST_F(ReduceCommand, RefusalsWriteNothing) {
