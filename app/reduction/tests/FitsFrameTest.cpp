@@ -103,6 +103,23 @@ TEST(FitsFrame, ExposureFromExptimeElseExposure) {
     EXPECT_EQ(readFitsExposure(path), std::nullopt);
     convtest::writeText(path, "not a FITS file");
     EXPECT_EQ(readFitsExposure(path), std::nullopt);
+
+    // The image in an extension: its own header first, then the primary one.
+    for (const bool extensionHasOne : {true, false}) {
+        fitsfile* f = nullptr;
+        int status = 0;
+        fs::remove(path);
+        fits_create_diskfile(&f, path.c_str(), &status);
+        fits_create_img(f, SHORT_IMG, 0, nullptr, &status);
+        double primary = 9, own = 12;
+        fits_write_key(f, TDOUBLE, "EXPTIME", &primary, nullptr, &status);
+        long axes[2] = {3, 2};
+        fits_create_img(f, SHORT_IMG, 2, axes, &status);
+        if (extensionHasOne) fits_write_key(f, TDOUBLE, "EXPOSURE", &own, nullptr, &status);
+        fits_close_file(f, &status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(readFitsExposure(path), extensionHasOne ? 12.0 : 9.0);
+    }
 }
 
 TEST(FitsFrame, UnwritableFolderIsRefused) {
