@@ -262,7 +262,7 @@ void stack(Run& run) {
         std::vector<r::Profiles> profiles(inputs.size());
         const int bandRows = std::max(1, frames.raw.front()->height() / 10);
         Progress progress("measuring", inputs.size());
-        forEachInParallel(inputs.size(), 1, [&](std::size_t i) {
+        forEachInParallel(inputs.size(), run.jobs, [&](std::size_t i) {
             profiles[i] = r::measureProfiles(*frames.pointers[i], bandRows);
             progress.step();
         });
@@ -304,6 +304,8 @@ void calibrate(Run& run) {
     r::LoadedMasters loaded;
     loadMasters(run, loaded, history);
     const std::vector<Input> inputs = run.convert(o.files, "reading");
+    // Every size checked before the folder is made.
+    for (const auto& source : run.sources(inputs)) r::requireMasterSizes(loaded.masters, source->width(), source->height());
     std::error_code ec;
     fs::create_directories(o.outFolder, ec);
     if (!fs::is_directory(o.outFolder, ec)) throw r::ReductionError("cannot create the folder " + o.outFolder);

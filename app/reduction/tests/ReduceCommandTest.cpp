@@ -247,7 +247,7 @@ TEST_F(ReduceCommand, RefusalsWriteNothing) {
         EXPECT_EQ(result.exitCode, c.exitCode) << c.args[0] << " " << c.args[1] << ": " << result.errorText;
         EXPECT_NE(result.errorText.find(c.message), std::string::npos) << result.errorText;
         EXPECT_FALSE(fs::exists(out)) << result.errorText;
-        EXPECT_FALSE(fs::exists(file("cal/sci1-reduced.fits")));
+        EXPECT_FALSE(fs::exists(file("cal")));
     }
     EXPECT_EQ(convtest::readBytes(file("bias2.fits")), before);
     // Nothing of the runs is left in the temporary folder.
