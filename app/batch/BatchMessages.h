@@ -4,13 +4,16 @@
 #include <string>
 #include <string_view>
 
+#include "CommandLine.h"
+
 namespace quorvix::batch_messages {
 
 inline constexpr std::string_view kProgramName = "quorvix-batch";
 
 inline constexpr std::string_view kUsageLine =
     "Usage: quorvix-batch [--analysis FILE] [--out DIR] [--units pixel|wavelength] "
-    "[--save-roi bmp|fit|pgm] [--jobs N] [--quiet] IMAGE [IMAGE ...]  (--help for details)";
+    "[--save-roi bmp|fit|pgm] [--bias FILE] [--dark FILE] [--flat FILE] [--dark-scale auto|none|X] "
+    "[--jobs N] [--quiet] IMAGE [IMAGE ...]  (--help for details)";
 
 inline constexpr std::string_view kHelpText =
     "Usage: quorvix-batch [OPTIONS] IMAGE [IMAGE ...]\n"
@@ -38,6 +41,12 @@ inline constexpr std::string_view kHelpText =
     "                    keeps the order of the images, and each job holds up to two\n"
     "                    pixel blocks of its image in memory (200 MB for a 6144 x 4096\n"
     "                    image)\n"
+    "  --bias FILE, --dark FILE, --flat FILE\n"
+    "                    master frames (any image format): each image is calibrated,\n"
+    "                    (image - bias - scale x dark) / flat, before its analyses, and\n"
+    "                    the summary gets a Masters column saying which were applied\n"
+    "  --dark-scale S    auto (default): image exposure / dark exposure when a FITS gives\n"
+    "                    both, else 1; none: 1; or the factor S\n"
     "  --quiet           no progress lines\n"
     "  --help            show this text\n"
     "  --version         show the version\n"
@@ -48,7 +57,7 @@ inline constexpr std::string_view kHelpText =
 // value are told by the shared command-line walker).
 inline constexpr std::string_view kBadUnits = "--units takes pixel or wavelength";
 inline constexpr std::string_view kBadRoiFormat = "--save-roi takes bmp, fit or pgm";
-inline constexpr std::string_view kBadJobs = "--jobs takes a whole number from 1 to 1024";
+inline constexpr std::string_view kBadJobs = kBadJobCount;
 inline constexpr std::string_view kNoImage = "no image given";
 
 // Problems of the run as a whole.
@@ -69,6 +78,7 @@ inline constexpr std::string_view kNoCalibrationForWavelength =
 inline std::string sameOutputNames(std::string_view otherImage) {
     return "Error - its output files would replace those of " + std::string(otherImage) + "; image skipped";
 }
+inline std::string mastersRefused(std::string_view reason) { return "Error - " + std::string(reason) + "; image skipped"; }
 inline constexpr std::string_view kOutOfMemory = "Error - not enough memory for this image; image skipped";
 inline std::string roiSaveWouldReplaceInput(std::string_view path) {
     return "Error - the ROI image " + std::string(path) + " would replace an input image; not saved";

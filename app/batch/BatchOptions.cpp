@@ -18,7 +18,8 @@ ParsedCommand usageError(std::string problem) {
 }
 
 bool takesValue(std::string_view name) {
-    return name == "--analysis" || name == "--out" || name == "--units" || name == "--save-roi" || name == "--jobs";
+    return name == "--analysis" || name == "--out" || name == "--units" || name == "--save-roi" || name == "--jobs" ||
+           name == "--bias" || name == "--dark" || name == "--flat" || name == "--dark-scale";
 }
 
 // Stores one option with its value; a problem text when the value is not accepted.
@@ -35,11 +36,19 @@ std::optional<std::string> storeValue(BatchOptions& options, std::string_view na
         else
             return std::string(bm::kBadUnits);
     } else if (name == "--jobs") {
-        // A whole number from 1 to 1024, digits only.
-        if (value.size() > 4 || value.find_first_not_of("0123456789") != std::string::npos) return std::string(bm::kBadJobs);
-        const unsigned jobs = static_cast<unsigned>(std::stoul(value));
-        if (jobs < 1 || jobs > 1024) return std::string(bm::kBadJobs);
-        options.jobs = jobs;
+        const auto jobs = parseJobCount(value);
+        if (!jobs) return std::string(bm::kBadJobs);
+        options.jobs = *jobs;
+    } else if (name == "--bias") {
+        options.masters.bias = value;
+    } else if (name == "--dark") {
+        options.masters.dark = value;
+    } else if (name == "--flat") {
+        options.masters.flat = value;
+    } else if (name == "--dark-scale") {
+        const auto choice = reduction::parseDarkScale(value);
+        if (!choice) return std::string(reduction::kBadDarkScale);
+        options.darkScale = *choice;
     } else if (name == "--save-roi") {
         if (value != "bmp" && value != "fit" && value != "pgm") return std::string(bm::kBadRoiFormat);
         options.roiExtension = "." + value;

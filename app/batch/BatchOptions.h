@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "OpenFrame.h"
 
 namespace quorvix {
 
@@ -22,6 +23,8 @@ struct BatchOptions {
     std::string roiExtension;  // ".bmp", ".fit" or ".pgm"; empty: the ROI image is not saved
     bool quiet = false;
     unsigned jobs = 0;  // images analysed at a time; 0: the processor cores it may run on
+    reduction::MasterFiles masters;  // each image calibrated by them before its analyses
+    reduction::DarkScaleChoice darkScale;
     std::vector<std::string> images;
 };
 

@@ -1,7 +1,6 @@
 #include "BatchRun.h"
 
 #include <pthread.h>
-#include <sched.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,6 +22,7 @@
 #include <vector>
 
 #include "BatchMessages.h"
+#include "CommandLine.h"
 #include "FileHandle.h"
 #include "Folders.h"
 #include "ImageAnalysis.h"
@@ -106,6 +106,7 @@ private:
 struct RunShared {
     const BatchOptions& options;
     const StopSignal* stopSignal;
+    const reduction::LoadedMasters* masters = nullptr;  // read once, shared by the jobs
     std::string appDataFolder;
     bool progress = false;
     OutputRegistry outputs;
@@ -178,7 +179,7 @@ void runJob(RunShared& run, const std::string& tempFolder) {
         written.clear();
         std::optional<SummaryRow> row;
         try {
-            row = analyseImage(s, run.options, i, run.outputs, written);
+            row = analyseImage(s, run.options, i, run.outputs, written, run.masters);
         } catch (const std::bad_alloc&) {
             s.showError(bm::kOutOfMemory);
         }
@@ -238,15 +239,6 @@ void runJobsInParallel(RunShared& run, const std::vector<std::string>& tempFolde
     for (std::thread& thread : threads) thread.join();
 }
 
-// The processors this process may run on: a CPU set or affinity mask can allow fewer
-// than the machine has, and each job holds an image's memory.
-unsigned usableProcessors() {
-    cpu_set_t allowed;
-    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
-        return static_cast<unsigned>(CPU_COUNT(&allowed));
-    return std::max(1u, std::thread::hardware_concurrency());
-}
-
 unsigned jobCount(const BatchOptions& options) {
     const unsigned jobs = options.jobs != 0 ? options.jobs : usableProcessors();
     return static_cast<unsigned>(std::min<std::size_t>(jobs, options.images.size()));
@@ -285,8 +277,13 @@ int runBatch(const BatchOptions& options, const StopSignal* stopSignal) {
         }
     }
 
+    reduction::LoadedMasters masters;
+    if (options.masters.any() && !reduction::loadMasters(s, options.masters, runTemp.path() + "/Master.zvq", masters))
+        return 1;
+
     RunShared run(options, stopSignal);
     run.appDataFolder = s.appDataFolder;
+    if (options.masters.any()) run.masters = &masters;
     run.progress = !options.quiet && options.images.size() > 1 && ::isatty(STDERR_FILENO) == 1;
     if (tempFolders.size() == 1)
         runJob(run, tempFolders.front());
@@ -303,7 +300,7 @@ int runBatch(const BatchOptions& options, const StopSignal* stopSignal) {
         anyFailed = anyFailed || run.failed[i];
     }
     sink.setPrefix(programName);
-    if (!writeSummaryFile(summary, rows)) {
+    if (!writeSummaryFile(summary, rows, options.masters.any())) {
         s.showError(bm::cannotWriteSummary(summary));
         anyFailed = true;
     }

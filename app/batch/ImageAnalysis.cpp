@@ -1,5 +1,12 @@
 #include "ImageAnalysis.h"
 
+#include <unistd.h>
+
+#include "AtomicFile.h"
+#include "FitsFrame.h"
+#include "ImagePath.h"
+#include "ReadCalibration.h"
+
 #include "AnalysisSettingsFile.h"
 #include "BatchMessages.h"
 #include "Centroid.h"
@@ -23,8 +30,33 @@ namespace bm = batch_messages;
 // initial-values file (read as the program reads it, with its messages). The display
 // thresholds and picture are not made: no output of the batch depends on them, and
 // their whole-image histogram would cost a pass over every frame.
-bool openLikeFileOpen(Session& s, const std::string& path) {
-    if (!openImage(s, path)) return false;
+// The image calibrated by the masters into a FITS file of the temporary folder, which is
+// then opened as any image is; the names (where the outputs go, the SpecCal.txt read)
+// stay the image's own. The same pixels as quorvix-reduce calibrate writes.
+bool openCalibrated(Session& s, const std::string& path, const BatchOptions& options,
+                    const reduction::LoadedMasters& masters) {
+    auto frame = reduction::openFrame(s, path, s.tempFolder + "/Raw.zvq");
+    if (!frame) return false;
+    const std::string reduced = s.tempFolder + "/Reduced.fits";
+    try {
+        reduction::calibrateFrame(*frame, masters.masters, options.darkScale);
+        AtomicFile file = reduction::writeFitsFrame(reduced, *frame, masters.history);
+        if (!file.commitWritten()) throw reduction::ReductionError("cannot write " + reduced);
+    } catch (const reduction::ReductionError& e) {
+        s.showError(bm::mastersRefused(e.what()));
+        return false;
+    }
+    const bool opened = openImage(s, reduced);
+    ::unlink(reduced.c_str());
+    if (!opened) return false;
+    s.names = splitImagePath(path);
+    readCalibration(s, calibrationFilePath(s.names));
+    return true;
+}
+
+bool openLikeFileOpen(Session& s, const std::string& path, const BatchOptions& options,
+                      const reduction::LoadedMasters* masters) {
+    if (!(masters ? openCalibrated(s, path, options, *masters) : openImage(s, path))) return false;
     postLoadReset(s);
     ensureInitialValuesFile(s);
     readInitialValues(s, initialValuesPath(s));
@@ -102,9 +134,10 @@ SummaryRow summaryRowFor(Session& s, const std::string& file) {
 }
 
 std::optional<SummaryRow> analyseImage(Session& s, const BatchOptions& options, std::size_t image,
-                                       OutputRegistry& outputs, std::vector<std::string>& written) {
+                                       OutputRegistry& outputs, std::vector<std::string>& written,
+                                       const reduction::LoadedMasters* masters) {
     const std::string& path = options.images[image];
-    if (!openLikeFileOpen(s, path)) return std::nullopt;
+    if (!openLikeFileOpen(s, path, options, masters)) return std::nullopt;
     if (options.analysisFile) {
         // The file's regions are checked against this image; a file that does not fit
         // is refused and the image skipped.
@@ -137,6 +170,7 @@ std::optional<SummaryRow> analyseImage(Session& s, const BatchOptions& options, 
     computeCentroidX(s);
     computeCentroidY(s);
     SummaryRow row = summaryRowFor(s, path);
+    if (masters) row.masters = masters->appliedText();
 
     if (!options.roiExtension.empty()) {
         // Last: the save makes the saved file's names the current ones, as in the window.

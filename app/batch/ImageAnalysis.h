@@ -25,6 +25,7 @@ struct SummaryRow {
     std::string centroidY;
     std::string centroidWavelength;
     std::string area;
+    std::optional<std::string> masters;  // the masters applied ("bias+dark+flat"), when any were given
 };
 
 // "RoI 1" when RoI 2 takes no part, otherwise "RoI 1 - RoI 2" or "RoI 1 + RoI 2" (the
@@ -44,9 +45,11 @@ SummaryRow summaryRowFor(Session& session, const std::string& file);
 // file as it is (about to be) written. Every problem has been shown through the
 // session's error sink. Returns the summary line when the analyses ran (a value file or
 // the ROI image that could not be written does not take it away), nothing when the
-// image was skipped.
+// image was skipped. With masters, the image is first calibrated by them (through a
+// FITS file in the temporary folder, opened as any image) and keeps its own names.
 std::optional<SummaryRow> analyseImage(Session& session, const BatchOptions& options, std::size_t image,
-                                       OutputRegistry& outputs, std::vector<std::string>& written);
+                                       OutputRegistry& outputs, std::vector<std::string>& written,
+                                       const reduction::LoadedMasters* masters = nullptr);
 
 // Nothing reads the ROI image once an image's files are written: its array goes back to
 // the image store as the storage the next open reads into (and the next ROI image takes

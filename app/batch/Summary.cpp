@@ -1,13 +1,14 @@
 #include "Summary.h"
 
-#include <initializer_list>
+#include <string_view>
+#include <vector>
 
 #include "AtomicFile.h"
 
 namespace quorvix {
 namespace {
 
-std::string joinLine(std::initializer_list<std::string_view> fields) {
+std::string joinLine(const std::vector<std::string_view>& fields) {
     std::string line;
     bool first = true;
     for (std::string_view field : fields) {
@@ -32,19 +33,24 @@ std::string summaryField(std::string_view text) {
     return quoted;
 }
 
-std::string summaryHeaderLine() {
-    return joinLine({"File", "Width", "Height", "Data Type", "Minimum", "Maximum", "RoI 1 Min X", "RoI 1 Min Y",
-                     "RoI 1 Max X", "RoI 1 Max Y", "Operation", "Centroid X", "Centroid Y", "Centroid Wavelength",
-                     "Area (Pixels)"});
+std::string summaryHeaderLine(bool withMasters) {
+    std::vector<std::string_view> fields = {"File", "Width", "Height", "Data Type", "Minimum", "Maximum",
+                                            "RoI 1 Min X", "RoI 1 Min Y", "RoI 1 Max X", "RoI 1 Max Y", "Operation",
+                                            "Centroid X", "Centroid Y", "Centroid Wavelength", "Area (Pixels)"};
+    if (withMasters) fields.push_back("Masters");
+    return joinLine(fields);
 }
 
 std::string summaryLine(const SummaryRow& r) {
-    return joinLine({r.file, r.width, r.height, r.dataType, r.minimum, r.maximum, r.roi1MinX, r.roi1MinY,
-                     r.roi1MaxX, r.roi1MaxY, r.operation, r.centroidX, r.centroidY, r.centroidWavelength, r.area});
+    std::vector<std::string_view> fields = {r.file, r.width, r.height, r.dataType, r.minimum, r.maximum,
+                                            r.roi1MinX, r.roi1MinY, r.roi1MaxX, r.roi1MaxY, r.operation,
+                                            r.centroidX, r.centroidY, r.centroidWavelength, r.area};
+    if (r.masters) fields.push_back(*r.masters);
+    return joinLine(fields);
 }
 
-bool writeSummaryFile(const std::string& path, const std::vector<SummaryRow>& rows) {
-    std::string content = summaryHeaderLine();
+bool writeSummaryFile(const std::string& path, const std::vector<SummaryRow>& rows, bool withMasters) {
+    std::string content = summaryHeaderLine(withMasters);
     for (const SummaryRow& row : rows) content += summaryLine(row);
     return writeFileAtomically(path, content);
 }

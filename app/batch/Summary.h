@@ -13,11 +13,12 @@ namespace quorvix {
 // a comma, a quote, CR or LF, which only a file name can.
 std::string summaryField(std::string_view text);
 
-std::string summaryHeaderLine();
+// With masters, a last column says which were applied.
+std::string summaryHeaderLine(bool withMasters = false);
 std::string summaryLine(const SummaryRow& row);
 
 // Creates or replaces path with the header and the rows. False when the file could not
 // be written in full; an incomplete file is removed.
-bool writeSummaryFile(const std::string& path, const std::vector<SummaryRow>& rows);
+bool writeSummaryFile(const std::string& path, const std::vector<SummaryRow>& rows, bool withMasters = false);
 
 }  // namespace quorvix

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "Messages.h"
+#include "CalibrationMessages.h"
 #include "CalibrationTexts.h"
 #include "NumberFormat.h"
 

@@ -1,6 +1,10 @@
 #include "CommandLine.h"
 
+#include <sched.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <thread>
 
 namespace quorvix {
 
@@ -45,6 +49,22 @@ std::optional<std::string> walkCommandLine(
         if (auto problem = onOption(name, value)) return problem;
     }
     return std::nullopt;
+}
+
+unsigned usableProcessors() {
+    cpu_set_t allowed;
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&allowed));
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::optional<unsigned> parseJobCount(std::string_view value) {
+    if (value.empty() || value.size() > 4 || value.find_first_not_of("0123456789") != std::string_view::npos)
+        return std::nullopt;
+    unsigned jobs = 0;
+    for (char c : value) jobs = jobs * 10 + static_cast<unsigned>(c - '0');
+    if (jobs < 1 || jobs > 1024) return std::nullopt;
+    return jobs;
 }
 
 int finishStandardOutput(std::string_view programName) {

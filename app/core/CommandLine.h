@@ -31,6 +31,15 @@ std::optional<std::string> walkCommandLine(
     const std::function<void(const std::string& operand)>& onOperand,
     const std::function<std::optional<std::string>(const std::string& name, const std::string& value)>& onOption);
 
+// The processors this process may run on (the default number of jobs): a CPU set or
+// affinity mask can allow fewer than the machine has, and each job holds an image's
+// memory.
+unsigned usableProcessors();
+
+// The value of --jobs: a whole number from 1 to 1024, digits only.
+std::optional<unsigned> parseJobCount(std::string_view value);
+inline constexpr std::string_view kBadJobCount = "--jobs takes a whole number from 1 to 1024";
+
 // Flushes standard output at the end of a command: output that could not be written (a
 // closed pipe, a full disk) is an error like any other. 0, or 1 after the message.
 int finishStandardOutput(std::string_view programName);

@@ -115,7 +115,20 @@ bool loadZvqSteps(Session& session, const std::string& zvqPath) {
 
 bool openImageSteps(Session& session, const std::string& path) {
     session.names = splitImagePath(path);
-    const auto converter = inputConverterFor(session.names.extension);
+    const std::string zvqPath = tempZvqPath(session);
+    if (zvqPath.empty()) return false;
+    if (!convertImageToZvq(session, path, zvqPath)) return false;
+    if (!loadZvqFile(session, zvqPath)) return false;
+    presetDisplayHeader(session);
+    readCalibration(session, calibrationFilePath(session.names));
+    return true;
+}
+
+}  // namespace
+
+bool convertImageToZvq(Session& session, const std::string& path, const std::string& zvqPath) {
+    const ImageNames names = splitImagePath(path);
+    const auto converter = inputConverterFor(names.extension);
     if (!converter) {
         session.showError(msg::kInputBadExtension);
         return false;
@@ -127,19 +140,12 @@ bool openImageSteps(Session& session, const std::string& path) {
         session.showError(msg::kInputNotRegularFile);
         return false;
     }
-    const std::string zvqPath = tempZvqPath(session);
-    if (zvqPath.empty()) return false;
-    if (!runConverterReporting(session, *converter, toZvqVariables(path, zvqPath, errorFilePath(session.names)))) {
+    if (!runConverterReporting(session, *converter, toZvqVariables(path, zvqPath, errorFilePath(names)))) {
         removeQuietly(zvqPath);
         return false;
     }
-    if (!loadZvqFile(session, zvqPath)) return false;
-    presetDisplayHeader(session);
-    readCalibration(session, calibrationFilePath(session.names));
     return true;
 }
-
-}  // namespace
 
 bool loadZvqFile(Session& session, const std::string& zvqPath) {
     bool ok = false;

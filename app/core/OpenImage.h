@@ -11,6 +11,12 @@ namespace quorvix {
 // per-image names and everything else keep the previous image.
 bool openImage(Session& session, const std::string& path);
 
+// The first part of the open: checks the file and runs its input converter, which
+// writes the image to zvqPath. On failure the message has been shown and zvqPath is
+// removed. Leaves the session's image and names alone (tools that read the ZVQ file
+// themselves use it, several at a time).
+bool convertImageToZvq(Session& session, const std::string& path, const std::string& zvqPath);
+
 // Reads a ZVQ file into the image store and deletes it (the part of the open after the
 // converter). The header goes into locals first; the store changes only once the pixels
 // have been read, the file closed and deleted. On failure the message has been shown,

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "Messages.h"
+#include "CoreMessages.h"
 #include "Session.h"
 
 namespace quorvix {

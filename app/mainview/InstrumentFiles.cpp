@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "AtomicFile.h"
-#include "Messages.h"
+#include "MainViewMessages.h"
 
 namespace quorvix {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "Messages.h"
+#include "PlotsMessages.h"
 #include "SaveName.h"
 #include "Session.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "SaveName.h"
-#include "Messages.h"
+#include "SettingsMessages.h"
 #include "state/ImageNames.h"
 
 namespace quorvix {

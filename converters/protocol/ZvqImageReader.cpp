@@ -47,7 +47,9 @@ void decodeWords(const unsigned char* bytes, std::size_t count, std::size_t firs
     }
 }
 
-// The header checks and the size check of an open file; leaves the position unspecified.
+}  // namespace
+
+// Leaves the position unspecified.
 int checkOpenFile(std::FILE* file, zvq::ZvqHeader& header) {
     zvq::HeaderParse parse = zvq::readHeader(file);
     if (int row = checkZvqHeader(parse)) return row;
@@ -62,8 +64,6 @@ int checkOpenFile(std::FILE* file, zvq::ZvqHeader& header) {
         return zvq::kZvqReadImage;
     return 0;
 }
-
-}  // namespace
 
 int checkZvqHeader(const zvq::HeaderParse& parse) {
     if (!parse.ok() || !zvq::hasZvqMagic(parse.header)) return zvq::kZvqReadParameters;

@@ -32,6 +32,10 @@ struct ZvqImage {
 // height are positive and the magic starts "ZVQ V"; otherwise the parameters row (47).
 int checkZvqHeader(const zvq::HeaderParse& parse);
 
+// The header of an open ZVQ file checked (47) and the file long enough to hold the
+// whole pixel block (45, 49); 0 when it is.
+int checkOpenFile(std::FILE* file, zvq::ZvqHeader& header);
+
 // The same checks and decoding for a whole file held in memory; returns the row (0 on success).
 int decodeZvq(std::string_view bytes, int noMemoryRow, ZvqImage& image);
 

@@ -77,11 +77,47 @@ std::vector<Seed> pgmSeeds() {
     return s;
 }
 
+// FITS headers whose exposure the reduction reads: 80-character cards, the header and
+// a 3 x 2 16-bit image each padded to 2880 bytes.
+std::vector<Seed> exposureSeeds() {
+    const auto fits = [](std::vector<std::string> cards, const std::vector<std::string>& extension) {
+        const auto block = [](std::vector<std::string> lines) {
+            std::string text;
+            for (std::string& line : lines) text += line.append(80 - std::min<std::size_t>(80, line.size()), ' ');
+            text += std::string("END").append(77, ' ');
+            return text.append((2880 - text.size() % 2880) % 2880, ' ');
+        };
+        std::string bytes = block(std::move(cards));
+        if (!extension.empty()) bytes += block(extension);
+        bytes.append(2880, '\0');
+        return inputfixtures::Bytes(bytes.begin(), bytes.end());
+    };
+    const std::vector<std::string> image = {"SIMPLE  =                    T", "BITPIX  =                   16",
+                                            "NAXIS   =                    2", "NAXIS1  =                    3",
+                                            "NAXIS2  =                    2"};
+    const auto with = [&image](std::string card) {
+        std::vector<std::string> cards = image;
+        cards.push_back(std::move(card));
+        return cards;
+    };
+    std::vector<Seed> s;
+    s.push_back({"fits_exposure", "exptime.fits", fits(with("EXPTIME =                 30.5"), {})});
+    s.push_back({"fits_exposure", "exposure.fits", fits(with("EXPOSURE=                  120"), {})});
+    s.push_back({"fits_exposure", "exptime-text.fits", fits(with("EXPTIME = '30 s'"), {})});
+    s.push_back({"fits_exposure", "in-extension.fits",
+                 fits({"SIMPLE  =                    T", "BITPIX  =                   16", "NAXIS   =                    0",
+                       "EXTEND  =                    T", "EXPTIME =                    9"},
+                      {"XTENSION= 'IMAGE   '", "BITPIX  =                   16", "NAXIS   =                    2",
+                       "NAXIS1  =                    3", "NAXIS2  =                    2", "PCOUNT  =                    0",
+                       "GCOUNT  =                    1", "EXPTIME =                   12"})});
+    return s;
+}
+
 }  // namespace
 
 std::vector<Seed> inputConverterSeeds() {
     std::vector<Seed> all;
-    for (auto part : {fitsSeeds(), tiffSeeds(), pgmSeeds()}) all.insert(all.end(), part.begin(), part.end());
+    for (auto part : {fitsSeeds(), tiffSeeds(), pgmSeeds(), exposureSeeds()}) all.insert(all.end(), part.begin(), part.end());
     return all;
 }
 

@@ -44,7 +44,8 @@ constexpr const char* kCalibration = "400,0.5\r\n";
 
 constexpr const char* kUsageLine =
     "Usage: quorvix-batch [--analysis FILE] [--out DIR] [--units pixel|wavelength] "
-    "[--save-roi bmp|fit|pgm] [--jobs N] [--quiet] IMAGE [IMAGE ...]  (--help for details)";
+    "[--save-roi bmp|fit|pgm] [--bias FILE] [--dark FILE] [--flat FILE] [--dark-scale auto|none|X] "
+    "[--jobs N] [--quiet] IMAGE [IMAGE ...]  (--help for details)";
 
 // An analysis settings file of the seventeen records, in the main window's format.
 std::string analysisFileText(const std::vector<std::string>& records) {
@@ -447,6 +448,7 @@ TEST_F(BatchTest, BadUsageExitsWithTwoAndAUsageLine) {
         {{"--jobs", "0", image}, "--jobs takes a whole number from 1 to 1024"},
         {{"--jobs=2x", image}, "--jobs takes a whole number from 1 to 1024"},
         {{"--jobs", "1025", image}, "--jobs takes a whole number from 1 to 1024"},
+        {{"--dark-scale", "half", image}, "--dark-scale takes auto, none or a factor of 0 or more"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.problem);

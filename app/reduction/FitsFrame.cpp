@@ -1,0 +1,111 @@
+#include "FitsFrame.h"
+
+#include <fitsio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+
+#include "ConverterFiles.h"
+
+namespace quorvix::reduction {
+namespace {
+
+static_assert(sizeof(float) == 4, "CFITSIO's TFLOAT must be 32 bits");
+
+std::string fitsProblem(const std::string& path, int status) {
+    char text[FLEN_STATUS] = {};
+    fits_get_errstatus(status, text);
+    return "cannot write " + path + " (" + text + ")";
+}
+
+struct FitsCloser {
+    fitsfile* file = nullptr;
+    ~FitsCloser() {
+        if (file) {
+            int status = 0;
+            fits_close_file(file, &status);
+        }
+    }
+};
+
+}  // namespace
+
+bool isFitsExtension(const std::string& extension) {
+    return extension == ".fit" || extension == ".fits" || extension == ".fts";
+}
+
+AtomicFile writeFitsFrame(const std::string& path, const Frame& frame, const std::vector<std::string>& history) {
+    AtomicFile out;
+    // CFITSIO creates the file by name and refuses one that exists: the reserved
+    // temporary name is handed over empty.
+    if (path.empty() || !out.open(path) || !out.releaseForWriter())
+        throw ReductionError("cannot write " + path + " (" + std::strerror(errno) + ")");
+    const std::string written = out.temporaryPath();
+    ::unlink(written.c_str());
+    int status = 0;
+    FitsCloser fits;
+    if (fits_create_diskfile(&fits.file, conv::diskFileName(written).c_str(), &status) != 0) {
+        fits.file = nullptr;
+        throw ReductionError(fitsProblem(path, status));
+    }
+    long axes[2] = {frame.width, frame.height};
+    fits_create_img(fits.file, FLOAT_IMG, 2, axes, &status);
+    if (frame.exposure) {
+        double exposure = *frame.exposure;
+        fits_write_key(fits.file, TDOUBLE, "EXPTIME", &exposure, "exposure time in seconds", &status);
+    }
+    for (const std::string& line : history) fits_write_history(fits.file, line.c_str(), &status);
+    // Both store the bottom row first.
+    fits_write_img(fits.file, TFLOAT, 1, static_cast<LONGLONG>(frame.pixelCount()), const_cast<float*>(frame.pixels.data()),
+                   &status);
+    LONGLONG headStart = 0, dataStart = 0, dataEnd = 0;
+    fits_get_hduaddrll(fits.file, &headStart, &dataStart, &dataEnd, &status);
+    if (status != 0) throw ReductionError(fitsProblem(path, status));
+    fitsfile* file = fits.file;
+    fits.file = nullptr;
+    if (fits_close_file(file, &status) != 0) throw ReductionError(fitsProblem(path, status));
+    // CFITSIO does not report a failed final flush (a full disk): the file is then short.
+    struct stat st {};
+    if (::stat(written.c_str(), &st) != 0 || st.st_size != (dataEnd + 2879) / 2880 * 2880)
+        throw ReductionError("cannot write " + path + " (the file is incomplete)");
+    return out;
+}
+
+std::optional<double> readFitsExposure(const std::string& path) {
+    FitsCloser fits;
+    int status = 0;
+    if (fits_open_diskfile(&fits.file, conv::diskFileName(path).c_str(), READONLY, &status) != 0) {
+        fits.file = nullptr;
+        return std::nullopt;
+    }
+    const auto fromCurrent = [&]() -> std::optional<double> {
+        for (const char* key : {"EXPTIME", "EXPOSURE"}) {
+            double value = 0.0;
+            int keyStatus = 0;
+            if (fits_read_key(fits.file, TDOUBLE, key, &value, nullptr, &keyStatus) == 0 && std::isfinite(value))
+                return value;
+        }
+        return std::nullopt;
+    };
+    // The HDU that holds the image, as the FITS reader takes it.
+    int axes = 0;
+    if (fits_get_img_dim(fits.file, &axes, &status) == 0 && axes == 0) {
+        int hdus = 0, type = 0;
+        fits_get_num_hdus(fits.file, &hdus, &status);
+        for (int hdu = 2; status == 0 && hdu <= hdus; ++hdu) {
+            if (fits_movabs_hdu(fits.file, hdu, &type, &status) != 0) break;
+            if (type == IMAGE_HDU) {
+                if (auto value = fromCurrent()) return value;
+                break;
+            }
+        }
+        status = 0;
+        fits_movabs_hdu(fits.file, 1, &type, &status);
+    }
+    return fromCurrent();
+}
+
+}  // namespace quorvix::reduction

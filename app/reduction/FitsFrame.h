@@ -1,0 +1,28 @@
+#pragma once
+// Reduction results as FITS: one primary image of BITPIX -32, HISTORY cards saying how
+// it was made and EXPTIME when the exposure is known. Written through CFITSIO into the
+// safe-write routine's temporary file, so that a set of results can be committed
+// together once every one is complete.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "AtomicFile.h"
+#include "Frame.h"
+
+namespace quorvix::reduction {
+
+// Writes the frame into a temporary file beside path and returns it, not yet renamed
+// over path (commitWritten() does that; dropping it removes the file). Throws
+// ReductionError when it cannot be written.
+AtomicFile writeFitsFrame(const std::string& path, const Frame& frame, const std::vector<std::string>& history);
+
+// The exposure in seconds of a FITS file: EXPTIME, else EXPOSURE, from the header of
+// its image (the primary HDU, or the first image extension when the primary has none),
+// else from the primary header. Nothing when neither is there or the file is no FITS.
+std::optional<double> readFitsExposure(const std::string& path);
+
+// True for the extensions of FITS files (lower case, with the dot).
+bool isFitsExtension(const std::string& extension);
+
+}  // namespace quorvix::reduction

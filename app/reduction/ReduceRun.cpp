@@ -1,0 +1,355 @@
+#include "ReduceRun.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "AtomicFile.h"
+#include "FitsFrame.h"
+#include "Folders.h"
+#include "ImagePath.h"
+#include "NumberFormat.h"
+#include "OpenFrame.h"
+#include "OpenImage.h"
+#include "StderrErrorSink.h"
+#include "ZvqSource.h"
+
+namespace quorvix {
+namespace {
+
+namespace r = reduction;
+namespace fs = std::filesystem;
+
+// One line on standard error that counts the work done, only when it is a terminal.
+class Progress {
+public:
+    Progress(const char* what, std::size_t total)
+        : on_(total > 1 && ::isatty(STDERR_FILENO) == 1), what_(what), total_(total) {}
+    ~Progress() {
+        if (on_ && shown_) std::fputc('\n', stderr);
+    }
+    void step() {
+        if (!on_) return;
+        std::lock_guard lock(mutex_);
+        std::fprintf(stderr, "\r%s: %s %zu/%zu", kReduceProgram, what_, ++done_, total_);
+        std::fflush(stderr);
+        shown_ = true;
+    }
+
+private:
+    bool on_;
+    const char* what_;
+    std::size_t total_, done_ = 0;
+    bool shown_ = false;
+    std::mutex mutex_;
+};
+
+// work(i) for i in 0 ... count - 1 on up to jobs threads; the first exception is
+// rethrown once every thread has stopped.
+template <typename Work>
+void forEachInParallel(std::size_t count, unsigned jobs, Work work) {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::exception_ptr error;
+    std::mutex errorMutex;
+    const auto run = [&] {
+        for (std::size_t i; !failed && (i = next++) < count;) {
+            try {
+                work(i);
+            } catch (...) {
+                std::lock_guard lock(errorMutex);
+                if (!error) error = std::current_exception();
+                failed = true;
+            }
+        }
+    };
+    const unsigned threads = static_cast<unsigned>(std::min<std::size_t>(jobs, count));
+    if (threads <= 1) {
+        run();
+    } else {
+        std::vector<std::thread> pool;
+        for (unsigned t = 0; t < threads; ++t) pool.emplace_back(run);
+        for (std::thread& thread : pool) thread.join();
+    }
+    if (error) std::rethrow_exception(error);
+}
+
+// An input converted into the run's temporary folder.
+struct Input {
+    std::string path;
+    std::string zvq;
+    std::optional<double> exposure;
+};
+
+struct Run {
+    const ReduceOptions& options;
+    std::FILE* out;
+    unsigned jobs = 1;
+    RunTempFolder temp;
+    std::size_t converted = 0;  // temporary file names used
+
+    explicit Run(const ReduceOptions& o, std::FILE* f) : options(o), out(f) {}
+
+    // Opens each file as the program does, on up to `jobs` threads. Each failure has
+    // been reported (all of them, not only the first); throws when any failed.
+    std::vector<Input> convert(const std::vector<std::string>& files, const char* what) {
+        std::vector<Input> inputs(files.size());
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            inputs[i].path = files[i];
+            inputs[i].zvq = temp.path() + "/frame" + std::to_string(++converted) + ".zvq";
+        }
+        std::atomic<bool> anyFailed{false};
+        Progress progress(what, files.size());
+        forEachInParallel(files.size(), jobs, [&](std::size_t i) {
+            StderrErrorSink sink(std::string(kReduceProgram) + ": " + inputs[i].path);
+            auto session = std::make_unique<Session>(sink);
+            session->tempFolder = temp.path();
+            if (!convertImageToZvq(*session, inputs[i].path, inputs[i].zvq))
+                anyFailed = true;
+            else
+                inputs[i].exposure = r::inputExposure(inputs[i].path);
+            progress.step();
+        });
+        if (anyFailed) throw r::ReductionError("nothing written");
+        return inputs;
+    }
+
+    std::vector<std::unique_ptr<r::ZvqSource>> sources(const std::vector<Input>& inputs) {
+        std::vector<std::unique_ptr<r::ZvqSource>> list;
+        for (const Input& input : inputs) list.push_back(std::make_unique<r::ZvqSource>(input.zvq, input.path, input.exposure));
+        return list;
+    }
+};
+
+std::string exposureText(std::optional<double> exposure) {
+    return exposure ? generalNumberText(*exposure) + " s" : std::string("unknown");
+}
+
+// Refuses an output that is one of the inputs (or masters).
+void requireNotAnInput(const std::string& output, const ReduceOptions& o) {
+    std::vector<std::string> inputs = o.files;
+    for (const auto& m : {o.bias, o.dark, o.flat})
+        if (m) inputs.push_back(*m);
+    for (const std::string& input : inputs)
+        if (output == input || sameExistingFile(output, input))
+            throw r::ReductionError("the output " + output + " is the input " + input + "; an output never replaces an input");
+}
+
+// The masters given to the run, whole in memory; the HISTORY lines naming them go to history.
+void loadMasters(Run& run, r::LoadedMasters& loaded, std::vector<std::string>& history) {
+    const ReduceOptions& o = run.options;
+    StderrErrorSink sink(kReduceProgram);
+    auto session = std::make_unique<Session>(sink);
+    session->tempFolder = run.temp.path();
+    if (!r::loadMasters(*session, {o.bias, o.dark, o.flat}, run.temp.path() + "/master.zvq", loaded))
+        throw r::ReductionError("nothing written");
+    history.insert(history.end(), loaded.history.begin(), loaded.history.end());
+}
+
+std::string combineText(const ReduceOptions& o, const r::CombineReport& report) {
+    const r::CombineMethod method = o.combineMethod();
+    std::string text = std::string("combined by ") + r::combineMethodName(method);
+    if (method == r::CombineMethod::SigmaClip)
+        text += ", kappa " + generalNumberText(o.kappa) + ", at most " + std::to_string(r::kMaxClipIterations) +
+                " iterations (" + std::to_string(report.iterationsUsed) + " used), " +
+                std::to_string(report.rejectedValues) + " values rejected, " + std::to_string(report.allRejectedPixels) +
+                " pixels took the median";
+    return text;
+}
+
+r::CombineSettings combineSettings(const Run& run) {
+    r::CombineSettings s;
+    s.method = run.options.combineMethod();
+    s.kappa = run.options.kappa;
+    s.jobs = run.jobs;
+    return s;
+}
+
+void requireTwoFrames(const ReduceOptions& o, const char* what) {
+    if (o.files.size() < 2)
+        throw r::ReductionError(std::string(what) + " needs at least two frames, " + std::to_string(o.files.size()) +
+                                " given");
+}
+
+void commit(AtomicFile& file, std::FILE* out) {
+    if (!file.commitWritten()) throw r::ReductionError("cannot write " + file.finalPath());
+    std::fprintf(out, "Written: %s\n", file.finalPath().c_str());
+}
+
+void writeAndCommit(Run& run, const r::Frame& frame, std::vector<std::string>& history) {
+    history.push_back("EXPTIME " + exposureText(frame.exposure));
+    AtomicFile file = r::writeFitsFrame(run.options.output, frame, history);
+    commit(file, run.out);
+}
+
+// The frames' sources, each calibrated by the masters with its own dark scale; the
+// scale notes go to history.
+struct CalibratedFrames {
+    std::vector<std::unique_ptr<r::ZvqSource>> raw;
+    std::vector<std::unique_ptr<r::CalibratedSource>> calibrated;
+    std::vector<r::FrameSource*> pointers;
+};
+
+void calibrateFrames(Run& run, const std::vector<Input>& inputs, const r::Masters& masters, CalibratedFrames& frames,
+                     std::vector<std::string>& history) {
+    frames.raw = run.sources(inputs);
+    const int w = frames.raw.front()->width(), h = frames.raw.front()->height();
+    for (const auto& source : frames.raw) r::requireSize(*source, w, h, "frame");
+    r::requireMasterSizes(masters, w, h);
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        history.push_back("input " + inputs[i].path + " (exposure " + exposureText(inputs[i].exposure) + ")");
+        double scale = 1.0;
+        if (masters.dark) {
+            const r::DarkScale dark = r::chooseDarkScale(run.options.darkScale, inputs[i].exposure, masters.dark->exposure);
+            scale = dark.factor;
+            history.push_back(inputs[i].path + ": " + dark.note);
+        }
+        frames.calibrated.push_back(std::make_unique<r::CalibratedSource>(*frames.raw[i], masters, scale));
+        frames.pointers.push_back(frames.calibrated.back().get());
+    }
+}
+
+void master(Run& run) {
+    const ReduceOptions& o = run.options;
+    const char* kind = o.master == MasterKind::Bias ? "bias" : o.master == MasterKind::Dark ? "dark" : "flat";
+    requireTwoFrames(o, (std::string("a master ") + kind).c_str());
+    requireNotAnInput(o.output, o);
+    std::vector<std::string> history = {std::string(kReduceProgram) + " master " + kind};
+    r::LoadedMasters loaded;
+    loadMasters(run, loaded, history);
+    const std::vector<Input> inputs = run.convert(o.files, "reading");
+    CalibratedFrames frames;
+    calibrateFrames(run, inputs, loaded.masters, frames, history);
+    r::CombineReport report;
+    r::Frame result = r::combineFrames(frames.pointers, combineSettings(run), &report);
+    history.push_back(combineText(o, report));
+    std::fprintf(run.out, "Frames: %zu, %s\n", inputs.size(), history.back().c_str());
+    if (o.master == MasterKind::Flat) {
+        const r::FlatNormalisation n = r::normaliseFlat(result, o.flatSmoothing);
+        history.push_back("normalised by the running median over " + std::to_string(o.flatSmoothing) +
+                          " columns of the column means of " + std::to_string(n.illuminatedRows) +
+                          " illuminated rows; " + std::to_string(n.unilluminatedPixels) +
+                          " unilluminated pixels set to 1");
+        std::fprintf(run.out, "Flat: %d illuminated rows, %llu unilluminated pixels set to 1\n", n.illuminatedRows,
+                     static_cast<unsigned long long>(n.unilluminatedPixels));
+        result.exposure.reset();
+    }
+    if (o.master == MasterKind::Bias) result.exposure.reset();
+    writeAndCommit(run, result, history);
+}
+
+void stack(Run& run) {
+    const ReduceOptions& o = run.options;
+    requireTwoFrames(o, "a stack");
+    requireNotAnInput(o.output, o);
+    std::vector<std::string> history = {std::string(kReduceProgram) + " stack"};
+    r::LoadedMasters loaded;
+    loadMasters(run, loaded, history);
+    const std::vector<Input> inputs = run.convert(o.files, "reading");
+    CalibratedFrames frames;
+    calibrateFrames(run, inputs, loaded.masters, frames, history);
+
+    std::vector<std::unique_ptr<r::ShiftedSource>> shifted;
+    std::vector<r::FrameSource*> combined = frames.pointers;
+    if (o.align != r::AlignAxes::None) {
+        // Profiles of every frame (one pass each, bands of about a tenth of a frame).
+        std::vector<r::Profiles> profiles(inputs.size());
+        const int bandRows = std::max(1, frames.raw.front()->height() / 10);
+        Progress progress("measuring", inputs.size());
+        forEachInParallel(inputs.size(), run.jobs, [&](std::size_t i) {
+            profiles[i] = r::measureProfiles(*frames.pointers[i], bandRows);
+            progress.step();
+        });
+        std::fprintf(run.out, "%-40s %10s %10s\n", "Frame", "dx", "dy");
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            r::Shift shift;
+            if (i > 0) {
+                shift.dy = r::profileShift(profiles[0].rows, profiles[i].rows);
+                if (o.align == r::AlignAxes::XY) shift.dx = r::profileShift(profiles[0].columns, profiles[i].columns);
+            }
+            const std::string dx = formatPattern(shift.dx, "0.000"), dy = formatPattern(shift.dy, "0.000");
+            std::fprintf(run.out, "%-40s %10s %10s\n", inputs[i].path.c_str(), dx.c_str(), dy.c_str());
+            history.push_back("shift " + inputs[i].path + " dx " + dx + " dy " + dy);
+            shifted.push_back(std::make_unique<r::ShiftedSource>(*frames.pointers[i], shift));
+            combined[i] = shifted.back().get();
+        }
+        history.push_back(std::string("aligned to the first frame along ") + (o.align == r::AlignAxes::XY ? "X and Y" : "Y") +
+                          " by cross-correlation of profiles, shifted by linear interpolation");
+    }
+    r::CombineReport report;
+    r::Frame result = r::combineFrames(combined, combineSettings(run), &report);
+    history.push_back(combineText(o, report));
+    std::fprintf(run.out, "Frames: %zu, %s\n", inputs.size(), history.back().c_str());
+    writeAndCommit(run, result, history);
+}
+
+void calibrate(Run& run) {
+    const ReduceOptions& o = run.options;
+    // Each input's output name, none of them an input or another's.
+    std::vector<std::string> outputs;
+    for (const std::string& file : o.files) {
+        outputs.push_back((fs::path(o.outFolder) / (splitImagePath(file).baseName + "-reduced.fits")).string());
+        requireNotAnInput(outputs.back(), o);
+        for (std::size_t i = 0; i + 1 < outputs.size(); ++i)
+            if (outputs[i] == outputs.back())
+                throw r::ReductionError("two inputs would both be written to " + outputs.back());
+    }
+    std::vector<std::string> history = {std::string(kReduceProgram) + " calibrate"};
+    r::LoadedMasters loaded;
+    loadMasters(run, loaded, history);
+    const std::vector<Input> inputs = run.convert(o.files, "reading");
+    // Every size checked before the folder is made.
+    for (const auto& source : run.sources(inputs)) r::requireMasterSizes(loaded.masters, source->width(), source->height());
+    std::error_code ec;
+    fs::create_directories(o.outFolder, ec);
+    if (!fs::is_directory(o.outFolder, ec)) throw r::ReductionError("cannot create the folder " + o.outFolder);
+
+    // Every result is written to its temporary file first and renamed only once all are.
+    std::vector<AtomicFile> written(inputs.size());
+    Progress progress("calibrating", inputs.size());
+    forEachInParallel(inputs.size(), run.jobs, [&](std::size_t i) {
+        r::ZvqSource source(inputs[i].zvq, inputs[i].path, inputs[i].exposure);
+        r::Frame frame = r::readWholeFrame(source);
+        std::vector<std::string> lines = history;
+        lines.push_back("input " + inputs[i].path + " (exposure " + exposureText(inputs[i].exposure) + ")");
+        if (std::string note = r::calibrateFrame(frame, loaded.masters, o.darkScale); !note.empty()) lines.push_back(note);
+        lines.push_back("EXPTIME " + exposureText(frame.exposure));
+        written[i] = r::writeFitsFrame(outputs[i], frame, lines);
+        ::unlink(inputs[i].zvq.c_str());
+        progress.step();
+    });
+    for (AtomicFile& file : written) commit(file, run.out);
+}
+
+}  // namespace
+
+int runReduce(const ReduceOptions& options, std::FILE* out) {
+    StderrErrorSink sink(kReduceProgram);
+    auto session = std::make_unique<Session>(sink);
+    Run run(options, out);
+    run.jobs = options.jobs != 0 ? options.jobs : usableProcessors();
+    if (!setUpTempFolder(*session)) return 1;
+    if (!run.temp.create(session->tempFolder, kReduceProgram)) {
+        session->showError("cannot make a private folder in " + session->tempFolder);
+        return 1;
+    }
+    try {
+        switch (options.step) {
+            case ReduceStep::Master: master(run); break;
+            case ReduceStep::Stack: stack(run); break;
+            case ReduceStep::Calibrate: calibrate(run); break;
+        }
+    } catch (const r::ReductionError& e) {
+        session->showError(e.what());
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace quorvix

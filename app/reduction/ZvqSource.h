@@ -1,0 +1,36 @@
+#pragma once
+// A frame read band by band from a ZVQ file (the form every input format is converted
+// to when it is opened), integer pixels widened to float. The rows go straight into the
+// caller's buffer: a source holds no pixels of its own, so many of them cost nothing.
+#include <cstdio>
+#include <optional>
+#include <string>
+
+#include "Frame.h"
+#include "ZvqHeader.h"
+
+namespace quorvix::reduction {
+
+class ZvqSource final : public FrameSource {
+public:
+    // Opens and checks the file; name is what the messages call the frame (its
+    // original file). Throws ReductionError when the file cannot be read.
+    ZvqSource(const std::string& zvqPath, std::string name, std::optional<double> exposure);
+    ~ZvqSource() override;
+    ZvqSource(const ZvqSource&) = delete;
+    ZvqSource& operator=(const ZvqSource&) = delete;
+
+    int width() const override { return header_.width; }
+    int height() const override { return header_.height; }
+    std::optional<double> exposure() const override { return exposure_; }
+    const std::string& name() const override { return name_; }
+    void readRows(int first, int count, float* out) override;
+
+private:
+    std::FILE* file_ = nullptr;
+    zvq::ZvqHeader header_;
+    std::string name_;
+    std::optional<double> exposure_;
+};
+
+}  // namespace quorvix::reduction

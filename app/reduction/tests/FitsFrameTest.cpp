@@ -1,0 +1,130 @@
+// Reduction results written as FITS: read back with CFITSIO (pixels, EXPTIME, HISTORY)
+// and by the program's own FITS reader; exposures read from inputs.
+#include <gtest/gtest.h>
+#include <fitsio.h>
+
+#include <filesystem>
+
+#include "ConverterTestSupport.h"
+#include "FitsFrame.h"
+#include "FitsToZvq.h"
+#include "ZvqImageReader.h"
+
+namespace quorvix::reduction {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> historyOf(const std::string& path) {
+    fitsfile* f = nullptr;
+    int status = 0;
+    std::vector<std::string> lines;
+    if (fits_open_diskfile(&f, path.c_str(), READONLY, &status) != 0) return lines;
+    int keys = 0;
+    fits_get_hdrspace(f, &keys, nullptr, &status);
+    for (int i = 1; i <= keys; ++i) {
+        char card[FLEN_CARD] = {};
+        fits_read_record(f, i, card, &status);
+        const std::string text(card);
+        if (text.rfind("HISTORY ", 0) == 0) lines.push_back(text.substr(8));
+    }
+    fits_close_file(f, &status);
+    return lines;
+}
+
+// A FITS file with one key of the given name (none when empty) on a small image.
+void writeWithKey(const std::string& path, const char* key, double value) {
+    fitsfile* f = nullptr;
+    int status = 0;
+    fs::remove(path);
+    fits_create_diskfile(&f, path.c_str(), &status);
+    long axes[2] = {3, 2};
+    fits_create_img(f, SHORT_IMG, 2, axes, &status);
+    if (key[0] != '\0') fits_write_key(f, TDOUBLE, key, &value, nullptr, &status);
+    short pixels[6] = {1, 2, 3, 4, 5, 6};
+    fits_write_img(f, TSHORT, 1, 6, pixels, &status);
+    fits_close_file(f, &status);
+    ASSERT_EQ(status, 0);
+}
+
+TEST(FitsFrame, WrittenFrameReadsBack) {
+    convtest::TempDir dir;
+    Frame frame(5, 3);
+    for (std::size_t i = 0; i < frame.pixelCount(); ++i) frame.pixels[i] = 0.25f * static_cast<float>(i) - 1.0f;
+    frame.exposure = 90.5;
+    const std::string longName(100, 'n');
+    const std::string path = dir.file("out.fits");
+    AtomicFile pending = writeFitsFrame(path, frame, {"input " + longName, "method median"});
+    EXPECT_FALSE(fs::exists(path));  // not there until committed
+    ASSERT_TRUE(pending.commitWritten());
+
+    fitsfile* f = nullptr;
+    int status = 0;
+    ASSERT_EQ(fits_open_diskfile(&f, path.c_str(), READONLY, &status), 0);
+    int bitpix = 0;
+    double exposure = 0;
+    fits_get_img_type(f, &bitpix, &status);
+    fits_read_key(f, TDOUBLE, "EXPTIME", &exposure, nullptr, &status);
+    std::vector<float> pixels(frame.pixelCount());
+    fits_read_img(f, TFLOAT, 1, static_cast<LONGLONG>(pixels.size()), nullptr, pixels.data(), nullptr, &status);
+    fits_close_file(f, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(bitpix, -32);
+    EXPECT_EQ(exposure, 90.5);
+    EXPECT_EQ(pixels, frame.pixels);
+
+    // A long line goes on over several cards.
+    std::string joined;
+    for (const std::string& line : historyOf(path)) joined += line;
+    EXPECT_NE(joined.find("input " + longName), std::string::npos);
+    EXPECT_NE(joined.find("method median"), std::string::npos);
+
+    // The program's FITS reader takes it like any other.
+    const std::string zvq = dir.file("out.zvq");
+    EXPECT_EQ(conv::convertFitsFileToZvq(path, zvq).code, 0);
+    conv::FileRows rows;
+    ASSERT_EQ(rows.open(zvq, 3), 0);
+    EXPECT_EQ(rows.header().width, 5);
+    EXPECT_EQ(rows.header().height, 3);
+    conv::RowBand band;
+    ASSERT_EQ(rows.readBand(0, 3, band), 0);
+    ASSERT_NE(band.floats, nullptr);
+    EXPECT_EQ(std::vector<float>(band.floats, band.floats + 15), frame.pixels);
+}
+
+TEST(FitsFrame, ExposureFromExptimeElseExposure) {
+    convtest::TempDir dir;
+    const std::string path = dir.file("in.fits");
+    writeWithKey(path, "EXPTIME", 30);
+    EXPECT_EQ(readFitsExposure(path), 30.0);
+    writeWithKey(path, "EXPOSURE", 12.5);
+    EXPECT_EQ(readFitsExposure(path), 12.5);
+    writeWithKey(path, "", 0);
+    EXPECT_EQ(readFitsExposure(path), std::nullopt);
+    convtest::writeText(path, "not a FITS file");
+    EXPECT_EQ(readFitsExposure(path), std::nullopt);
+
+    // The image in an extension: its own header first, then the primary one.
+    for (const bool extensionHasOne : {true, false}) {
+        fitsfile* f = nullptr;
+        int status = 0;
+        fs::remove(path);
+        fits_create_diskfile(&f, path.c_str(), &status);
+        fits_create_img(f, SHORT_IMG, 0, nullptr, &status);
+        double primary = 9, own = 12;
+        fits_write_key(f, TDOUBLE, "EXPTIME", &primary, nullptr, &status);
+        long axes[2] = {3, 2};
+        fits_create_img(f, SHORT_IMG, 2, axes, &status);
+        if (extensionHasOne) fits_write_key(f, TDOUBLE, "EXPOSURE", &own, nullptr, &status);
+        fits_close_file(f, &status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(readFitsExposure(path), extensionHasOne ? 12.0 : 9.0);
+    }
+}
+
+TEST(FitsFrame, UnwritableFolderIsRefused) {
+    EXPECT_THROW(writeFitsFrame("/nonexistent-folder/out.fits", Frame(2, 2), {}), ReductionError);
+}
+
+}  // namespace
+}  // namespace quorvix::reduction
