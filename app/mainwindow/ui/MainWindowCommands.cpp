@@ -68,7 +68,7 @@ void MainWindow::presentOpenedImage() {
     // Post-load reset, initial values, display thresholds and the display bitmap; the
     // picture's memory is made ready meanwhile.
     picBox3_->preparePicture(session_.image.width, session_.image.height);
-    showOpenedImage(session_);
+    const bool bitmapWritten = showOpenedImage(session_);
     applyMenuEnabling();
     clearReadout();
     if (session_.calibration.available) {
@@ -77,7 +77,7 @@ void MainWindow::presentOpenedImage() {
         lblvalW_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         lblvalW_->setText(QStringLiteral("No Cal"));
     }
-    picBox3_->loadPicture(QString::fromStdString(displayBitmapPath(session_)));
+    picBox3_->loadDisplayPicture(session_, bitmapWritten);
     syncInversionChecks();
     clearZoomChecks();
     checkZoomItem("mnuImageZoom100");
