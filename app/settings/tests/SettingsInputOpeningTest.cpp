@@ -7,11 +7,13 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "AnalysisSettingsFile.h"
 #include "DisplaySettingsFile.h"
 #include "InitialValuesFile.h"
 #include "Messages.h"
+#include "SettingsLineFormat.h"
 #include "SettingsTestSupport.h"
 #include "SwapOnLook.h"
 #include "TestImages.h"
@@ -23,13 +25,16 @@ TEST(SettingsInputOpening, AFifoAtTheNameIsRefusedWithTheReadersMessage) {
     struct Reader {
         const char* what;
         std::function<bool(Session&, const std::string&)> read;
-        std::function<bool(Session&, const std::string&)> write;
+        std::vector<std::string> records;  // a good file
         std::string_view message;
     };
     const Reader readers[] = {
-        {"initial values", readInitialValues, writeInitialValues, settings_messages::kReadInitialValues},
-        {"display settings", readDisplaySettings, writeDisplaySettings, settings_messages::kReadDisplaySettings},
-        {"analysis settings", readAnalysisSettings, writeAnalysisSettings, settings_messages::kReadAnalysisSettings},
+        {"initial values", readInitialValues, {"0", "0.00", "0", "0.00"}, settings_messages::kReadInitialValues},
+        {"display settings", readDisplaySettings, {"100", "0", "0", "0.00", "11", "0", "0.00", "210"},
+         settings_messages::kReadDisplaySettings},
+        {"analysis settings", readAnalysisSettings,
+         {"0", "1", "1", "1", "20", "10", "0", "1", "1", "20", "10", "0", "0", "0", "11", "0", "210"},
+         settings_messages::kReadAnalysisSettings},
     };
     for (const Reader& r : readers) {
         for (const bool swappedAfterLook : {false, true}) {
@@ -39,7 +44,7 @@ TEST(SettingsInputOpening, AFifoAtTheNameIsRefusedWithTheReadersMessage) {
             auto session = testing::makeSession(sink);
             testing::loadIntImage(*session, 20, 10, [](int x, int y) { return x * 10 + y; });
             const std::string path = dir.file("settings.txt");
-            ASSERT_TRUE(r.write(*session, path));
+            ASSERT_TRUE(writeSettingsFile(path, r.records));
             if (!swappedAfterLook) {
                 ASSERT_EQ(::unlink(path.c_str()), 0);
                 ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
