@@ -19,7 +19,8 @@ constexpr std::size_t kChunkBytes = 256 * 1024;
 
 class ReadOnlyFile {
 public:
-    explicit ReadOnlyFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    explicit ReadOnlyFile(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)) {}
     ~ReadOnlyFile() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -64,8 +65,11 @@ PictureSize ownLayoutSize(const std::uint8_t* h, std::uint64_t fileSize) {
 bool readOwnBitmap(const std::string& path, const BitmapDestination& destination) {
     const ReadOnlyFile file(path);
     if (file.fd() < 0) return false;
+    // The file this program wrote: regular, its own, with no other name.
     struct stat info {};
-    if (::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    if (::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() ||
+        info.st_nlink != 1)
+        return false;
     std::uint8_t headers[kBitmapPixelOffset];
     if (!file.readAt(headers, sizeof headers, 0)) return false;
     const PictureSize size = ownLayoutSize(headers, static_cast<std::uint64_t>(info.st_size));
@@ -89,6 +93,20 @@ bool readOwnBitmap(const std::string& path, const BitmapDestination& destination
         topDownOpaquePixels(part, size.width, static_cast<std::int32_t>(count), out + (rows - first - count) * stride,
                             stride);
     }
+    return true;
+}
+
+bool readDisplayPicture(const Session& session, bool bitmapWritten, const BitmapDestination& destination) {
+    if (bitmapWritten) return readOwnBitmap(displayBitmapPath(session), destination);
+    const BitmapInfoHeader& header = session.displayHeader;
+    const std::span<const std::uint8_t> pixels(session.display.buffer.data(), session.display.buffer.size());
+    if (header.width <= 0 || header.height <= 0 ||
+        pixels.size() / 4 / static_cast<std::size_t>(header.width) < static_cast<std::size_t>(header.height))
+        return false;
+    std::size_t stride = 0;
+    std::uint8_t* out = destination(header.width, header.height, stride);
+    if (out == nullptr) return false;
+    topDownOpaquePixels(pixels, header.width, header.height, out, stride);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "ErrorMessageTable.h"
+#include "ImageLimits.h"
 #include "ZvqHeader.h"
 
 namespace conv {
@@ -125,6 +126,7 @@ int readBmpLayout(std::FILE* in, BmpLayout& layout) {
     if (__builtin_mul_overflow(layout.storedRowBytes(), static_cast<std::uint64_t>(info.height), &pixelBytes) ||
         __builtin_add_overflow(pixelBytes, layout.pixelOffset, &end) || end > *size)
         return zvq::kBmpReadImage;
+    if (!zvq::withinImageLimits(layout.width, layout.height)) return zvq::kImageTooLarge;
     return zvq::kNoError;
 }
 
