@@ -30,10 +30,7 @@ std::string executableName(std::string_view name) {
 #endif
 }
 
-bool isExecutableFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
+bool isExecutableFile(const std::string& path) { return isExecutableRegularFile(path); }
 
 }  // namespace
 

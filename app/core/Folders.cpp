@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "FileKinds.h"
 #include "CoreMessages.h"
 
 namespace quorvix {
@@ -27,12 +28,6 @@ std::string variable(const char* name) {
 std::string withoutTrailingSlashes(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
     return path;
-}
-
-bool isPrivateFolder(const std::string& path) {
-    struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0) return false;
-    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
 }
 
 std::string homeFolder() {
@@ -59,7 +54,7 @@ bool fileExists(const std::string& path) {
 bool ensureFolder(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) ::mkdir(path.c_str(), 0700);
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    return isFolder(path);
 }
 
 bool setUpTempFolder(Session& session) {
