@@ -1,5 +1,7 @@
 #include "SpecCalFile.h"
 
+#include <cstdio>
+
 #include <cctype>
 #include <charconv>
 #include <fstream>
@@ -25,13 +27,26 @@ std::string coefficientText(float value) {
     return text;
 }
 
-// The whole of an existing file; nothing when it cannot be read.
-std::optional<std::string> wholeFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return data;
+// What a previous calibration file holds, read through one non-blocking open that is
+// checked as opened (a FIFO put at the name is never waited on): nothing to keep when
+// there is no regular file at path, the text when it was read, an error otherwise.
+struct PreviousFile {
+    bool exists = false;
+    bool readable = false;
+    std::string text;
+};
+
+PreviousFile previousFile(const std::string& path) {
+    PreviousFile previous;
+    std::FILE* in = openRegularFileForReading(path);
+    if (in == nullptr) return previous;
+    previous.exists = true;
+    char buffer[4096];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0) previous.text.append(buffer, n);
+    previous.readable = !std::ferror(in);
+    std::fclose(in);
+    return previous;
 }
 
 }  // namespace
@@ -62,10 +77,9 @@ std::string specCalText(const CalibrationFit& fit, const std::string& note) {
 
 std::optional<std::string> writeSpecCal(const std::string& folder, const CalibrationFit& fit, const std::string& note) {
     const std::string path = pathInFolder(folder, kSpecCalName);
-    if (isRegularFile(path)) {
+    if (const PreviousFile previous = previousFile(path); previous.exists) {
         const std::string backup = pathInFolder(folder, kSpecCalBackupName);
-        const std::optional<std::string> previous = wholeFile(path);
-        if (!previous || !writeFileAtomically(backup, *previous)) return cm::cannotWrite(backup);
+        if (!previous.readable || !writeFileAtomically(backup, previous.text)) return cm::cannotWrite(backup);
     }
     if (!writeFileAtomically(path, specCalText(fit, note))) return cm::cannotWrite(path);
     return std::nullopt;
