@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb
   desktop-file-utils
+  slurm-wlm munge
 )
 # Extra packages for one script only, for example clang and libclang-rt-14-dev, which
 # scripts/fuzz.sh asks for to build the fuzzers (the tests and CI do not need them).

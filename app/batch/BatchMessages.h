@@ -13,10 +13,13 @@ inline constexpr std::string_view kProgramName = "quorvix-batch";
 inline constexpr std::string_view kUsageLine =
     "Usage: quorvix-batch [--analysis FILE] [--out DIR] [--units pixel|wavelength] "
     "[--save-roi bmp|fit|pgm] [--bias FILE] [--dark FILE] [--flat FILE] [--dark-scale auto|none|X] "
-    "[--jobs N] [--quiet] IMAGE [IMAGE ...]  (--help for details)";
+    "[--jobs N] [--quiet] [--shard I/N] [--resume] [--files-from FILE [--null]] IMAGE [IMAGE ...]\n"
+    "       quorvix-batch --merge DIR  (--help for details)";
 
 inline constexpr std::string_view kHelpText =
     "Usage: quorvix-batch [OPTIONS] IMAGE [IMAGE ...]\n"
+    "       quorvix-batch [OPTIONS] --files-from FILE [--null] [IMAGE ...]\n"
+    "       quorvix-batch --merge DIR\n"
     "       quorvix-batch --help | --version\n"
     "\n"
     "Opens each image as File > Open does (the converter its extension chooses: .bmp,\n"
@@ -47,6 +50,18 @@ inline constexpr std::string_view kHelpText =
     "                    the summary gets a Masters column saying which were applied\n"
     "  --dark-scale S    auto (default): image exposure / dark exposure when a FITS gives\n"
     "                    both, else 1; none: 1; or the factor S\n"
+    "  --files-from FILE the images of FILE too, one a line (\"-\": standard input)\n"
+    "  --null            the list file's names are separated by NUL characters\n"
+    "  --shard I/N       analyse only the I-th of N contiguous, nearly equal blocks of\n"
+    "                    the list (0 <= I < N); writes quorvix-summary.I-of-N.csv and\n"
+    "                    its .manifest instead of the summary\n"
+    "  --merge DIR       join the shard summaries in DIR into quorvix-summary.csv, the\n"
+    "                    same bytes as one run over the whole list; refused, writing\n"
+    "                    nothing, when a shard is missing, twice there, of another run,\n"
+    "                    or its images' files are missing\n"
+    "  --resume          images already finished (recorded in quorvix-journal*.txt\n"
+    "                    beside the summary, their files complete) are not analysed\n"
+    "                    again; without it the journal starts afresh\n"
     "  --quiet           no progress lines\n"
     "  --help            show this text\n"
     "  --version         show the version\n"
@@ -59,6 +74,9 @@ inline constexpr std::string_view kBadUnits = "--units takes pixel or wavelength
 inline constexpr std::string_view kBadRoiFormat = "--save-roi takes bmp, fit or pgm";
 inline constexpr std::string_view kBadJobs = kBadJobCount;
 inline constexpr std::string_view kNoImage = "no image given";
+inline constexpr std::string_view kBadShard = "--shard takes I/N with 0 <= I < N";
+inline constexpr std::string_view kMergeAlone = "--merge takes no image, --files-from or --shard";
+inline std::string cannotReadList(std::string_view path) { return "cannot read the image list " + std::string(path); }
 
 // Problems of the run as a whole.
 inline std::string cannotCreateOutputFolder(std::string_view folder) {
@@ -69,6 +87,12 @@ inline std::string cannotReadAnalysisFile(std::string_view path) {
 }
 inline std::string cannotWriteSummary(std::string_view path) {
     return "Error - cannot write the summary file " + std::string(path);
+}
+inline std::string cannotWriteJournal(std::string_view path) {
+    return "Error - cannot write the journal " + std::string(path);
+}
+inline std::string cannotWriteManifest(std::string_view path) {
+    return "Error - cannot write the shard manifest " + std::string(path);
 }
 inline constexpr std::string_view kNoPrivateTempFolder = "Error - cannot create a private temporary folder";
 
@@ -82,6 +106,38 @@ inline std::string mastersRefused(std::string_view reason) { return "Error - " +
 inline constexpr std::string_view kOutOfMemory = "Error - not enough memory for this image; image skipped";
 inline std::string roiSaveWouldReplaceInput(std::string_view path) {
     return "Error - the ROI image " + std::string(path) + " would replace an input image; not saved";
+}
+
+// Refusals of --merge; nothing is written.
+inline std::string mergeRefused(std::string_view reason) { return "Error - merge refused: " + std::string(reason); }
+inline std::string noShards(std::string_view folder) {
+    return "no shard summaries (quorvix-summary.I-of-N.csv) in " + std::string(folder);
+}
+inline std::string shardCountsDiffer(std::string_view a, std::string_view b) {
+    return "shards of different runs: " + std::string(a) + " and " + std::string(b);
+}
+inline std::string shardTwice(std::size_t index, std::size_t count) {
+    return "shard " + std::to_string(index) + " of " + std::to_string(count) + " is there twice";
+}
+inline std::string shardMissing(std::size_t index, std::size_t count) {
+    return "shard " + std::to_string(index) + " of " + std::to_string(count) + " is missing";
+}
+inline std::string manifestBad(std::string_view path) {
+    return "the manifest " + std::string(path) + " is missing or damaged";
+}
+inline std::string shardOfOtherRun(std::size_t index, std::size_t count, std::string_view what) {
+    return "shard " + std::to_string(index) + " of " + std::to_string(count) + " is of a different run (its " +
+           std::string(what) + " differ)";
+}
+inline std::string shardSummaryChanged(std::string_view path) {
+    return "the shard summary " + std::string(path) + " does not match its manifest";
+}
+inline std::string shardOutputMissing(std::size_t index, std::size_t count, std::string_view path) {
+    return "an output of shard " + std::to_string(index) + " of " + std::to_string(count) +
+           " is missing or incomplete: " + std::string(path);
+}
+inline std::string cannotWriteMerged(std::string_view path) {
+    return "Error - cannot write the summary file " + std::string(path);
 }
 
 inline std::string progressLine(std::size_t index, std::size_t count, std::string_view image) {

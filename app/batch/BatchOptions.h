@@ -16,6 +16,12 @@ enum class UnitsChoice {
     Wavelength,
 };
 
+// Shard index of count: the index-th of count contiguous blocks of the image list.
+struct ShardChoice {
+    std::size_t index = 0;
+    std::size_t count = 1;
+};
+
 struct BatchOptions {
     std::optional<std::string> analysisFile;
     std::optional<std::string> outFolder;
@@ -25,7 +31,10 @@ struct BatchOptions {
     unsigned jobs = 0;  // images analysed at a time; 0: the processor cores it may run on
     reduction::MasterFiles masters;  // each image calibrated by them before its analyses
     reduction::DarkScaleChoice darkScale;
-    std::vector<std::string> images;
+    std::optional<ShardChoice> shard;      // only this block of the images is analysed
+    bool resume = false;                   // images recorded as finished are not analysed again
+    std::optional<std::string> mergeFolder;  // --merge: join the shard summaries in it
+    std::vector<std::string> images;       // the whole list, also for a shard
 };
 
 struct ParsedCommand {
@@ -36,7 +45,8 @@ struct ParsedCommand {
 
 // args: the arguments after the program name. Options may come before, between or after
 // the images, as "--name VALUE" or "--name=VALUE"; "--" ends the options. --help and
-// --version win over everything else. A later option of the same name replaces an
+// --version win over everything else. --files-from adds the images of a list file
+// (one a line, or NUL-separated with --null; "-": standard input) after those given. A later option of the same name replaces an
 // earlier one.
 ParsedCommand parseCommandLine(std::span<const std::string> args);
 

@@ -16,17 +16,22 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <map>
 #include <optional>
+#include <set>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "BatchMessages.h"
 #include "CommandLine.h"
+#include "AtomicFile.h"
 #include "FileHandle.h"
 #include "Folders.h"
 #include "ImageAnalysis.h"
+#include "Merge.h"
 #include "OutputNames.h"
+#include "RunRecord.h"
 #include "StderrErrorSink.h"
 #include "Summary.h"
 
@@ -113,8 +118,17 @@ struct RunShared {
     OrderedMessages messages;
     std::vector<std::optional<SummaryRow>> rows;  // by image
     std::vector<char> failed;                     // by image
+    std::vector<std::vector<std::string>> files;  // by image: the files it wrote
+    ImageBlock block;
+    // The images this run takes, in the list's order: its block, after the earlier
+    // images (probes) whose claim on an output stem of the block decides the guard.
+    std::vector<std::size_t> order;
+    std::vector<char> probe;  // by image
+    std::map<std::size_t, FinishedImage> recorded;  // finished in an earlier run (--resume)
+    Journal journal;
+    std::mutex journalMutex;
     std::mutex takeMutex;
-    std::size_t nextImage = 0;
+    std::size_t nextImage = 0;  // in order
     // Set when a job met an unexpected error: the others take no further image.
     std::atomic<bool> abandoned{false};
     std::mutex errorMutex;
@@ -125,10 +139,13 @@ struct RunShared {
     std::size_t takeImage() {
         std::lock_guard lock(takeMutex);
         const std::size_t count = options.images.size();
-        if (nextImage >= count) return count;
-        const std::size_t image = nextImage++;
-        if (progress)
-            std::fprintf(stderr, "%s\n", batch_messages::progressLine(image + 1, count, options.images[image]).c_str());
+        if (nextImage >= order.size()) return count;
+        const std::size_t image = order[nextImage++];
+        if (progress && !probe[image])
+            std::fprintf(stderr, "%s\n",
+                         batch_messages::progressLine(image - block.begin + 1, block.end - block.begin,
+                                                      options.images[image])
+                             .c_str());
         return image;
     }
 
@@ -138,7 +155,10 @@ struct RunShared {
           outputs(o),
           messages(o.images.size()),
           rows(o.images.size()),
-          failed(o.images.size(), 0) {}
+          failed(o.images.size(), 0),
+          files(o.images.size()),
+          block(imageBlock(o)),
+          probe(o.images.size(), 0) {}
 };
 
 // Whichever way an image's work ends: settled in the output guard, its messages handed
@@ -154,7 +174,8 @@ struct FinishImage {
     ~FinishImage() {
         sink.collectInto(nullptr);
         run.outputs.settle(image);
-        run.messages.finish(image, std::move(messages));
+        // A probe's messages belong to the shard that analyses it.
+        run.messages.finish(image, run.probe[image] ? std::string() : std::move(messages));
     }
 };
 
@@ -174,12 +195,19 @@ void runJob(RunShared& run, const std::string& tempFolder) {
         const std::size_t i = run.takeImage();
         if (i >= count) break;
         FinishImage finish(run, i, sink);
+        if (const auto done = run.recorded.find(i); done != run.recorded.end()) {
+            // Finished before: it holds its output stem as it did then.
+            run.outputs.claim(i);
+            run.rows[i] = done->second.row;
+            for (const auto& file : done->second.files) run.files[i].push_back(file.first);
+            continue;
+        }
         sink.setPrefix(run.options.images[i]);
         const std::size_t messagesBefore = sink.count();
         written.clear();
         std::optional<SummaryRow> row;
         try {
-            row = analyseImage(s, run.options, i, run.outputs, written, run.masters);
+            row = analyseImage(s, run.options, i, run.outputs, written, run.masters, run.probe[i] != 0);
         } catch (const std::bad_alloc&) {
             s.showError(bm::kOutOfMemory);
         }
@@ -189,9 +217,21 @@ void runJob(RunShared& run, const std::string& tempFolder) {
             for (const std::string& path : written) ::unlink(path.c_str());
             return;
         }
-        run.failed[i] = !row || sink.count() != messagesBefore;
-        run.rows[i] = std::move(row);
         recycleRoiImage(s);
+        if (run.probe[i]) continue;
+        run.failed[i] = !row || sink.count() != messagesBefore;
+        for (const std::string& path : written) run.files[i].push_back(comparablePath(path));
+        if (row && !run.failed[i]) {
+            // Recorded once its files are complete, so that --resume can take it as done.
+            if (auto files = filesWithSizes(run.files[i])) {
+                std::lock_guard lock(run.journalMutex);
+                if (!run.journal.append(FinishedImage{i, *row, std::move(*files)})) {
+                    s.showError(bm::cannotWriteJournal(journalPath(run.options)));
+                    run.failed[i] = 1;
+                }
+            }
+        }
+        run.rows[i] = std::move(row);
     }
 }
 
@@ -239,9 +279,56 @@ void runJobsInParallel(RunShared& run, const std::vector<std::string>& tempFolde
     for (std::thread& thread : threads) thread.join();
 }
 
-unsigned jobCount(const BatchOptions& options) {
+unsigned jobCount(const BatchOptions& options, std::size_t images) {
     const unsigned jobs = options.jobs != 0 ? options.jobs : usableProcessors();
-    return static_cast<unsigned>(std::min<std::size_t>(jobs, options.images.size()));
+    return static_cast<unsigned>(std::max<std::size_t>(1, std::min<std::size_t>(jobs, images)));
+}
+
+// The images the run takes (see RunShared::order); every other image is settled at
+// once and has no messages.
+void planImages(RunShared& run) {
+    std::set<std::string> blockStems;
+    for (std::size_t i = run.block.begin; i < run.block.end; ++i) blockStems.insert(run.outputs.stemOf(i));
+    for (std::size_t i = 0; i < run.options.images.size(); ++i) {
+        const bool inBlock = i >= run.block.begin && i < run.block.end;
+        if (inBlock || (i < run.block.begin && blockStems.contains(run.outputs.stemOf(i)))) {
+            run.order.push_back(i);
+            run.probe[i] = !inBlock;
+        } else {
+            run.outputs.settle(i);
+            run.messages.finish(i, {});
+        }
+    }
+}
+
+// The shard's summary and its manifest for the merge; false after a message.
+bool writeShardResults(Session& s, const RunShared& run, const std::vector<SummaryRow>& rows, bool anyFailed) {
+    const BatchOptions& options = run.options;
+    const std::string summary = shardSummaryPath(options);
+    const std::string text = summaryText(rows, options.masters.any());
+    if (!writeFileAtomically(summary, text)) {
+        s.showError(bm::cannotWriteSummary(summary));
+        return false;
+    }
+    ShardManifest manifest;
+    manifest.options = optionsFingerprint(options);
+    manifest.list = listFingerprint(options.images);
+    manifest.images = options.images.size();
+    manifest.index = options.shard->index;
+    manifest.count = options.shard->count;
+    manifest.begin = run.block.begin;
+    manifest.end = run.block.end;
+    manifest.summary = fingerprint(text);
+    manifest.failed = anyFailed;
+    for (std::size_t i = run.block.begin; i < run.block.end; ++i)
+        if (auto files = filesWithSizes(run.files[i]))
+            manifest.files.insert(manifest.files.end(), files->begin(), files->end());
+    const std::string path = manifestPath(options);
+    if (!writeFileAtomically(path, manifestText(manifest))) {
+        s.showError(bm::cannotWriteManifest(path));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -255,20 +342,37 @@ int runBatch(const BatchOptions& options, const StopSignal* stopSignal) {
     Session& s = *session;
     s.stopRequested = stopSignal;
 
+    if (options.mergeFolder) return mergeShards(*options.mergeFolder);
+
     RunTempFolder runTemp;
     if (!prepareRun(s, options, runTemp)) return 1;
 
     // The summary describes the run that wrote it: an earlier run's summary goes now,
     // so that an interrupted run leaves none beside files it has partly rewritten.
-    const std::string summary = summaryPath(options);
+    const std::string summary = options.shard ? shardSummaryPath(options) : summaryPath(options);
     if (::unlink(summary.c_str()) != 0 && errno != ENOENT) {
         s.showError(bm::cannotWriteSummary(summary));
         return 1;
     }
+    if (options.shard) ::unlink(manifestPath(options).c_str());
+
+    RunShared run(options, stopSignal);
+    planImages(run);
+    const std::string journal = journalPath(options);
+    const std::string runLine = "quorvix-journal 1 " + optionsFingerprint(options) + " " +
+                                listFingerprint(options.images) + " " + shardTag(options);
+    if (!run.journal.open(journal, runLine, options.resume, run.recorded)) {
+        s.showError(bm::cannotWriteJournal(journal));
+        return 1;
+    }
+    // Only a finished image of this block whose files are all there counts as done.
+    std::erase_if(run.recorded, [&](const auto& entry) {
+        return entry.first < run.block.begin || entry.first >= run.block.end || !filesComplete(entry.second.files);
+    });
 
     // Each job has a temporary folder of its own inside the run's.
     std::vector<std::string> tempFolders;
-    const unsigned jobs = jobCount(options);
+    const unsigned jobs = jobCount(options, run.order.size());
     for (unsigned job = 0; job < jobs; ++job) {
         tempFolders.push_back(runTemp.path() + "/job" + std::to_string(job));
         if (::mkdir(tempFolders.back().c_str(), 0700) != 0) {
@@ -281,7 +385,6 @@ int runBatch(const BatchOptions& options, const StopSignal* stopSignal) {
     if (options.masters.any() && !reduction::loadMasters(s, options.masters, runTemp.path() + "/Master.zvq", masters))
         return 1;
 
-    RunShared run(options, stopSignal);
     run.appDataFolder = s.appDataFolder;
     if (options.masters.any()) run.masters = &masters;
     run.progress = !options.quiet && options.images.size() > 1 && ::isatty(STDERR_FILENO) == 1;
@@ -295,15 +398,19 @@ int runBatch(const BatchOptions& options, const StopSignal* stopSignal) {
 
     std::vector<SummaryRow> rows;
     bool anyFailed = false;
-    for (std::size_t i = 0; i < run.rows.size(); ++i) {
+    for (std::size_t i = run.block.begin; i < run.block.end; ++i) {
         if (run.rows[i]) rows.push_back(std::move(*run.rows[i]));
         anyFailed = anyFailed || run.failed[i];
     }
     sink.setPrefix(programName);
-    if (!writeSummaryFile(summary, rows, options.masters.any())) {
+    if (options.shard) {
+        if (!writeShardResults(s, run, rows, anyFailed)) return 1;
+    } else if (!writeSummaryFile(summary, rows, options.masters.any())) {
         s.showError(bm::cannotWriteSummary(summary));
-        anyFailed = true;
+        return 1;
     }
+    // The run is complete: nothing is left to take up again.
+    run.journal.remove();
     return anyFailed ? 1 : 0;
 }
 

@@ -135,7 +135,7 @@ SummaryRow summaryRowFor(Session& s, const std::string& file) {
 
 std::optional<SummaryRow> analyseImage(Session& s, const BatchOptions& options, std::size_t image,
                                        OutputRegistry& outputs, std::vector<std::string>& written,
-                                       const reduction::LoadedMasters* masters) {
+                                       const reduction::LoadedMasters* masters, bool claimOnly) {
     const std::string& path = options.images[image];
     if (!openLikeFileOpen(s, path, options, masters)) return std::nullopt;
     if (options.analysisFile) {
@@ -158,6 +158,7 @@ std::optional<SummaryRow> analyseImage(Session& s, const BatchOptions& options, 
         s.showError(bm::sameOutputNames(*other));
         return std::nullopt;
     }
+    if (claimOnly) return std::nullopt;
 
     // The loads of the spectrum, profile, histogram and centroid windows, in the
     // centroid window's order: the Area is the Y projection's count.

@@ -47,9 +47,11 @@ SummaryRow summaryRowFor(Session& session, const std::string& file);
 // the ROI image that could not be written does not take it away), nothing when the
 // image was skipped. With masters, the image is first calibrated by them (through a
 // FITS file in the temporary folder, opened as any image) and keeps its own names.
+// claimOnly: stops after claiming the output stem (for a shard that must know whether
+// an earlier image outside its block holds it), writing nothing and returning nothing.
 std::optional<SummaryRow> analyseImage(Session& session, const BatchOptions& options, std::size_t image,
                                        OutputRegistry& outputs, std::vector<std::string>& written,
-                                       const reduction::LoadedMasters* masters = nullptr);
+                                       const reduction::LoadedMasters* masters = nullptr, bool claimOnly = false);
 
 // Nothing reads the ROI image once an image's files are written: its array goes back to
 // the image store as the storage the next open reads into (and the next ROI image takes

@@ -57,6 +57,9 @@ public:
     // whatever links lead to it), or the same path text for an input not there.
     bool isInput(const std::string& path) const;
 
+    // The comparable output stem of image.
+    const std::string& stemOf(std::size_t image) const { return stemOf_[image]; }
+
 private:
     std::vector<std::string> images_;
     std::vector<std::string> stemOf_;  // comparable stems, by image

@@ -49,10 +49,14 @@ std::string summaryLine(const SummaryRow& r) {
     return joinLine(fields);
 }
 
-bool writeSummaryFile(const std::string& path, const std::vector<SummaryRow>& rows, bool withMasters) {
+std::string summaryText(const std::vector<SummaryRow>& rows, bool withMasters) {
     std::string content = summaryHeaderLine(withMasters);
     for (const SummaryRow& row : rows) content += summaryLine(row);
-    return writeFileAtomically(path, content);
+    return content;
+}
+
+bool writeSummaryFile(const std::string& path, const std::vector<SummaryRow>& rows, bool withMasters) {
+    return writeFileAtomically(path, summaryText(rows, withMasters));
 }
 
 }  // namespace quorvix

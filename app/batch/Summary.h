@@ -17,6 +17,9 @@ std::string summaryField(std::string_view text);
 std::string summaryHeaderLine(bool withMasters = false);
 std::string summaryLine(const SummaryRow& row);
 
+// The file's whole text.
+std::string summaryText(const std::vector<SummaryRow>& rows, bool withMasters = false);
+
 // Creates or replaces path with the header and the rows. False when the file could not
 // be written in full; an incomplete file is removed.
 bool writeSummaryFile(const std::string& path, const std::vector<SummaryRow>& rows, bool withMasters = false);

@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -254,6 +257,225 @@ TEST_F(BatchRobustnessTest, StandardOutputThatCannotBeWrittenIsAnError) {
         SCOPED_TRACE(option);
         EXPECT_EQ(waitForProgram(startProgram("quorvix-batch", {option}, env(), "/dev/full")), 1);
         EXPECT_EQ(waitForProgram(startProgram("quorvix-batch", {option}, env(), "/dev/null")), 0);
+    }
+}
+
+
+// Runs split into shards, merged, and taken up again after an interruption.
+class BatchShardTest : public BatchRobustnessTest {
+protected:
+    // A failing image and three images with one output stem spread over the list, so
+    // that the guard's decisions cross the blocks of the shards.
+    std::vector<std::string> mixedImages() const {
+        std::vector<std::string> images;
+        for (int i = 0; i < 3; ++i)
+            images.push_back(writeImage("in/frame" + std::to_string(i) + ".bmp", 40 + 7 * i, 30 + 5 * i, i));
+        images.push_back(path("x/dup.bmp"));
+        convtest::writeText(images.back(), "BM not a bitmap");
+        images.push_back(writeImage("in/frame3.bmp", 33, 21, 3));
+        images.push_back(writeImage("y/dup.bmp", 31, 19, 7));
+        images.push_back(writeImage("in/frame4.bmp", 50, 12, 4));
+        images.push_back(writeImage("z/dup.bmp", 64, 9, 8));
+        return images;
+    }
+    std::vector<std::string> withImages(std::vector<std::string> args, const std::vector<std::string>& images) const {
+        args.insert(args.end(), images.begin(), images.end());
+        return args;
+    }
+    // The lines of standard error the program itself wrote (prefixed by an image's path).
+    std::string programLines(const std::string& err) const {
+        std::istringstream text(err);
+        std::string kept;
+        for (std::string line; std::getline(text, line);)
+            if (line.starts_with(path(""))) kept += line + "\n";
+        return kept;
+    }
+    // The files of folder a whole run also writes (no shard summaries or manifests).
+    static std::map<std::string, std::vector<std::uint8_t>> results(const std::string& folder) {
+        auto files = contents(folder);
+        std::erase_if(files, [](const auto& f) { return f.first.find("-of-") != std::string::npos; });
+        return files;
+    }
+};
+
+TEST_F(BatchShardTest, MergedShardsAreByteIdenticalToOneRun) {
+    const std::vector<std::string> images = mixedImages();
+    const ProcessResult alone = run(withImages({"--jobs", "1", "--save-roi", "pgm", "--out", path("one")}, images));
+    EXPECT_EQ(alone.exitCode, 1);
+    const auto expected = contents(path("one"));
+    ASSERT_EQ(expected.size(), 1u + 4u * 6u);  // the summary and four files for each image analysed
+
+    // 2 and 3 shards cut the clash of output stems apart; 11 leaves blocks empty.
+    for (const std::size_t count : {1u, 2u, 3u, 11u}) {
+        SCOPED_TRACE(std::to_string(count) + " shards");
+        const std::string out = path("shards" + std::to_string(count));
+        std::string errors;
+        bool anyFailed = false;
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::string shard = std::to_string(i) + "/" + std::to_string(count);
+            const ProcessResult r = run(withImages({"--shard", shard, "--save-roi", "pgm", "--out", out}, images));
+            EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.err;
+            anyFailed = anyFailed || r.exitCode == 1;
+            errors += r.err;
+        }
+        EXPECT_TRUE(anyFailed);
+        // Each image's messages come from the one shard that analyses it. (A converter's
+        // own echo of its error may come again from a shard that checks an image before
+        // its block for the output guard.)
+        EXPECT_EQ(programLines(errors), programLines(alone.err));
+        EXPECT_FALSE(fs::exists(out + "/quorvix-summary.csv"));
+        const ProcessResult merged = run({"--merge", out});
+        EXPECT_EQ(merged.exitCode, 1) << merged.err;  // an image of a shard failed
+        EXPECT_EQ(merged.err, "");
+        EXPECT_EQ(results(out), expected);
+        EXPECT_FALSE(fs::exists(out + "/quorvix-journal." + std::to_string(count - 1) + "-of-" + std::to_string(count) +
+                                ".txt"));
+    }
+}
+
+TEST_F(BatchShardTest, AMergeOfShardsThatDoNotFitRefusesAndWritesNothing) {
+    std::vector<std::string> images;
+    for (int i = 0; i < 6; ++i) images.push_back(writeImage("in/f" + std::to_string(i) + ".bmp", 30 + i, 20, i));
+    const auto shard = [&](const std::string& out, const std::string& which, std::vector<std::string> extra = {}) {
+        extra.insert(extra.end(), {"--shard", which, "--out", path(out)});
+        const ProcessResult r = run(withImages(extra, images));
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> spoil;  // given the folder of a complete set of 3 shards
+        std::string problem;
+    };
+    const Case cases[] = {
+        {"a shard missing", [&](const std::string& out) { fs::remove(path(out) + "/quorvix-summary.1-of-3.csv"); },
+         "shard 1 of 3 is missing"},
+        {"a shard twice",
+         [&](const std::string& out) {
+             fs::copy_file(path(out) + "/quorvix-summary.2-of-3.csv", path(out) + "/quorvix-summary.02-of-3.csv");
+         },
+         "shard 2 of 3 is there twice"},
+        {"another shard count", [&](const std::string& out) { shard(out, "0/2"); },
+         "shards of different runs: quorvix-summary.0-of-2.csv and quorvix-summary.0-of-3.csv"},
+        {"other options", [&](const std::string& out) { shard(out, "2/3", {"--save-roi", "bmp"}); },
+         "shard 2 of 3 is of a different run (its options differ)"},
+        {"another list",
+         [&](const std::string& out) {
+             images.push_back(writeImage("in/extra.bmp", 17, 17, 9));
+             shard(out, "1/3");
+             images.pop_back();
+         },
+         "shard 1 of 3 is of a different run (its image lists differ)"},
+        {"an output missing", [&](const std::string& out) { fs::remove(path(out) + "/f3-Histogram.csv"); },
+         "an output of shard 1 of 3 is missing or incomplete: " + path("") + "/PLACEHOLDER"},
+        {"a manifest missing", [&](const std::string& out) { fs::remove(path(out) + "/quorvix-summary.0-of-3.manifest"); },
+         "the manifest " + path("") + "/PLACEHOLDER"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string out = "set" + std::to_string(n++);
+        for (const char* which : {"0/3", "1/3", "2/3"}) shard(out, which);
+        c.spoil(out);
+        const ProcessResult r = run({"--merge", path(out)});
+        EXPECT_EQ(r.exitCode, 1);
+        std::string problem = c.problem;
+        if (const auto at = problem.find(path("") + "/PLACEHOLDER"); at != std::string::npos)
+            problem = problem.substr(0, at);  // the path names the file; its folder is enough here
+        EXPECT_TRUE(r.err.starts_with("quorvix-batch: Error - merge refused: " + problem)) << r.err;
+        EXPECT_FALSE(fs::exists(path(out) + "/quorvix-summary.csv"));
+    }
+}
+
+TEST_F(BatchShardTest, ListFilesGiveTheImagesOfTheCommandLine) {
+    std::vector<std::string> images;
+    for (int i = 0; i < 3; ++i) images.push_back(writeImage("in/f " + std::to_string(i) + ".bmp", 30 + i, 20, i));
+    ASSERT_EQ(run(withImages({"--out", path("args")}, images)).exitCode, 0);
+    const auto expected = contents(path("args"));
+    std::string lines, nuls;
+    for (const std::string& image : images) {
+        lines += image + "\r\n\n";  // CR LF line ends, an empty line
+        nuls += image + std::string(1, '\0');
+    }
+    convtest::writeText(path("list.txt"), lines);
+    convtest::writeText(path("list.nul"), nuls);
+    // Images of the command line come first, then those of the file.
+    const std::vector<std::string> rest(images.begin() + 1, images.end());
+    convtest::writeText(path("rest.txt"), rest[0] + "\n" + rest[1]);
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"lines", {"--files-from", path("list.txt")}},
+        {"NUL-separated", {"--null", "--files-from", path("list.nul")}},
+        {"after the arguments", {images[0], "--files-from", path("rest.txt")}},
+    };
+    for (const auto& [name, args] : cases) {
+        SCOPED_TRACE(name);
+        const ProcessResult r = run(withImages({"--out", path(name)}, args));
+        EXPECT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_EQ(contents(path(name)), expected);
+    }
+    const ProcessResult missing = run({"--files-from", path("nothing.txt")});
+    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_TRUE(missing.err.starts_with("quorvix-batch: cannot read the image list " + path("nothing.txt") + "\n"))
+        << missing.err;
+}
+
+TEST_F(BatchShardTest, AResumedRunEndsWithTheFilesOfAnUninterruptedOne) {
+    std::vector<std::string> images;
+    for (int i = 0; i < 12; ++i) images.push_back(writeImage("in/frame" + std::to_string(i) + ".bmp", 900, 700, i));
+    ASSERT_EQ(run(withImages({"--save-roi", "bmp", "--out", path("whole")}, images)).exitCode, 0);
+    const auto expected = contents(path("whole"));
+
+    for (const char* jobs : {"1", "3"}) {
+        for (const bool shard : {false, true}) {
+            SCOPED_TRACE(std::string("--jobs ") + jobs + (shard ? ", shard 1/2 then merged" : ""));
+            const std::string out = path(std::string("out") + jobs + (shard ? "s" : ""));
+            std::vector<std::string> args = {"--save-roi", "bmp", "--jobs", jobs, "--out", out};
+            if (shard) args.insert(args.end(), {"--shard", "1/2"});
+            args = withImages(args, images);
+            const int pid = startProgram("quorvix-batch", args, env());
+            ASSERT_GT(pid, 0);
+            // Stopped once the journal holds a finished image.
+            const std::string journal = out + "/quorvix-journal" + (shard ? ".1-of-2" : "") + ".txt";
+            const auto records = [&] {
+                std::vector<std::string> lines;
+                std::istringstream text(fs::exists(journal) ? convtest::readText(journal) : std::string());
+                for (std::string line; std::getline(text, line);) lines.push_back(line);
+                return lines;
+            };
+            for (int i = 0; i < 3000 && records().size() < 2; ++i) ::usleep(2000);
+            ::kill(pid, SIGTERM);
+            ASSERT_EQ(waitForProgram(pid), 128 + SIGTERM);
+
+            // What the first run finished is kept; a record torn by a killed process at
+            // the end of the journal is ignored.
+            const std::vector<std::string> lines = records();
+            ASSERT_GE(lines.size(), 2u);
+            ASSERT_LT(lines.size(), shard ? 7u : 13u) << "the run ended before the signal came";
+            std::istringstream record(lines[1]);
+            std::string word;
+            int finished = -1;
+            record >> word >> finished;
+            const std::string first = out + "/frame" + std::to_string(finished) + "-Histogram.csv";
+            ASSERT_TRUE(fs::exists(first));
+            const auto firstTime = fs::last_write_time(first);
+            {
+                std::FILE* f = std::fopen(journal.c_str(), "ab");
+                ASSERT_NE(f, nullptr);
+                std::fputs("image 7 half a rec", f);
+                std::fclose(f);
+            }
+            args.push_back("--resume");
+            const ProcessResult resumed = run(args);
+            EXPECT_EQ(resumed.exitCode, 0) << resumed.err;
+            EXPECT_EQ(fs::last_write_time(first), firstTime) << "a finished image was analysed again";
+            EXPECT_FALSE(fs::exists(journal));
+            if (shard) {
+                args = withImages({"--save-roi", "bmp", "--shard", "0/2", "--out", out}, images);
+                ASSERT_EQ(run(args).exitCode, 0);
+                ASSERT_EQ(run({"--merge", out}).exitCode, 0);
+            }
+            EXPECT_EQ(results(out), expected);
+            EXPECT_TRUE(leftTemporaryFolders().empty());
+        }
     }
 }
 

@@ -45,7 +45,8 @@ constexpr const char* kCalibration = "400,0.5\r\n";
 constexpr const char* kUsageLine =
     "Usage: quorvix-batch [--analysis FILE] [--out DIR] [--units pixel|wavelength] "
     "[--save-roi bmp|fit|pgm] [--bias FILE] [--dark FILE] [--flat FILE] [--dark-scale auto|none|X] "
-    "[--jobs N] [--quiet] IMAGE [IMAGE ...]  (--help for details)";
+    "[--jobs N] [--quiet] [--shard I/N] [--resume] [--files-from FILE [--null]] IMAGE [IMAGE ...]\n"
+    "       quorvix-batch --merge DIR  (--help for details)";
 
 // An analysis settings file of the seventeen records, in the main window's format.
 std::string analysisFileText(const std::vector<std::string>& records) {

@@ -1,0 +1,198 @@
+#!/bin/bash
+# quorvix-batch on a real Slurm: starts munged, slurmctld and slurmd (one node with this
+# machine's CPUs) in a private folder, runs the shipped job-array recipe over 40 images
+# with its dependent merge, and compares every file with one run of --jobs 1. Then
+# cancels one task while it runs, submits it again and merges, and compares again.
+# Needs root (the daemons run as root); exit 77 (skipped) otherwise.
+#   slurm-array-test.sh BIN_DIR SBATCH_SCRIPT
+set -euo pipefail
+
+bin=$1
+recipe=$2
+
+if [ "$(id -u)" -ne 0 ]; then
+  echo "skipped: the Slurm test starts slurmctld, slurmd and munged and must run as root"
+  exit 77
+fi
+for tool in munged slurmctld slurmd sbatch squeue scancel sinfo python3; do
+  if ! command -v "$tool" >/dev/null && [ ! -x "/usr/sbin/$tool" ]; then
+    echo "FAIL: $tool not found (scripts/install-deps.sh installs slurm-wlm and munge)"
+    exit 1
+  fi
+done
+PATH=$PATH:/usr/sbin
+
+work=$(mktemp -d /tmp/quorvix-slurm-XXXXXX)
+chmod 755 "$work"
+pids=()
+cleanup() {
+  local status=$?
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do
+    for _ in $(seq 50); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
+    kill -9 "$pid" 2>/dev/null || true
+  done
+  if [ $status -ne 0 ]; then
+    for log in "$work"/*.log "$work"/jobs/*.out; do
+      [ -f "$log" ] && { echo "---- $log"; tail -n 30 "$log"; }
+    done
+  fi
+  rm -rf "$work"
+  exit $status
+}
+trap cleanup EXIT
+trap 'exit 1' INT TERM
+
+fail() { echo "FAIL: $*"; exit 1; }
+
+# Two free TCP ports for slurmctld and slurmd.
+read -r ctld_port slurmd_port < <(python3 -c '
+import socket
+socks = [socket.socket() for _ in range(2)]
+for s in socks: s.bind(("127.0.0.1", 0))
+print(*[s.getsockname()[1] for s in socks])')
+
+# munged with its own key, socket and files.
+mkdir -m 700 "$work/munge"
+head -c 1024 /dev/urandom > "$work/munge/munge.key"
+chmod 400 "$work/munge/munge.key"
+munged --foreground --force --key-file="$work/munge/munge.key" --socket="$work/munge/munge.sock" \
+  --pid-file="$work/munge/munged.pid" --seed-file="$work/munge/munged.seed" \
+  --log-file="$work/munged.log" > "$work/munged.out.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -S "$work/munge/munge.sock" ] && break; sleep 0.1; done
+[ -S "$work/munge/munge.sock" ] || fail "munged did not start"
+
+host=$(hostname -s)
+cpus=$(nproc)
+mkdir -p "$work/state" "$work/spool" "$work/jobs" "$work/tmp" "$work/appdata"
+export SLURM_CONF=$work/slurm.conf
+cat > "$SLURM_CONF" <<CONF
+ClusterName=quorvixtest
+SlurmctldHost=$host(127.0.0.1)
+SlurmctldPort=$ctld_port
+SlurmdPort=$slurmd_port
+SlurmUser=root
+SlurmdUser=root
+AuthType=auth/munge
+AuthInfo=socket=$work/munge/munge.sock
+CredType=cred/munge
+StateSaveLocation=$work/state
+SlurmdSpoolDir=$work/spool/%n
+SlurmctldPidFile=$work/slurmctld.pid
+SlurmdPidFile=$work/slurmd.pid
+SlurmctldLogFile=$work/slurmctld.log
+SlurmdLogFile=$work/slurmd.log
+ProctrackType=proctrack/linuxproc
+TaskPlugin=task/none
+JobAcctGatherType=jobacct_gather/none
+AccountingStorageType=accounting_storage/none
+SchedulerType=sched/builtin
+SelectType=select/cons_tres
+SelectTypeParameters=CR_CPU
+MpiDefault=none
+SwitchType=switch/none
+ReturnToService=2
+KillWait=5
+MinJobAge=300
+NodeName=$host NodeAddr=127.0.0.1 CPUs=$cpus State=UNKNOWN
+PartitionName=quorvix Nodes=$host Default=YES MaxTime=INFINITE State=UP
+CONF
+
+slurmctld -D -c -i > "$work/slurmctld.out.log" 2>&1 &
+pids+=($!)
+slurmd -D -N "$host" > "$work/slurmd.out.log" 2>&1 &
+pids+=($!)
+state=
+for _ in $(seq 300); do
+  state=$(sinfo -h -o %t 2>/dev/null || true)
+  [ "$state" = idle ] && break
+  sleep 0.1
+done
+[ "$state" = idle ] || fail "the node did not become idle (state: '$state')"
+
+# 40 images of several sizes and patterns, listed one a line.
+mkdir -p "$work/in"
+python3 - "$work/in" <<'PY'
+import struct, sys
+folder = sys.argv[1]
+for i in range(40):
+    w, h = 480 + 8 * i, 360 + 4 * i
+    pad = (4 - (w * 3) % 4) % 4
+    rows = []
+    for y in range(h):
+        row = bytes(((x * 7 + y * 13 + i * 29 + x * y) & 255) for x in range(w))
+        rows.append(bytes(b for g in row for b in (g, g, g)) + b"\0" * pad)
+    data = b"".join(rows)
+    header = b"BM" + struct.pack("<IHHI", 54 + len(data), 0, 0, 54)
+    header += struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
+    with open(f"{folder}/frame{i:02d}.bmp", "wb") as f:
+        f.write(header + data)
+PY
+ls "$work"/in/*.bmp > "$work/list.txt"
+[ "$(wc -l < "$work/list.txt")" -eq 40 ] || fail "40 images were not written"
+
+export TMP=$work/tmp AppData=$work/appdata QUORVIX_BATCH=$bin/quorvix-batch
+"$bin/quorvix-batch" --quiet --jobs 1 --save-roi pgm --files-from "$work/list.txt" --out "$work/one" \
+  || fail "the run with --jobs 1 failed"
+
+# Waits until none of the given jobs is pending or running.
+wait_jobs() {
+  local jobs=$1
+  for _ in $(seq 1200); do
+    [ -z "$(squeue -h -j "$jobs" -o %i 2>/dev/null)" ] && return 0
+    sleep 0.1
+  done
+  fail "jobs $jobs did not end"
+}
+
+# Every file of the --jobs 1 run is in folder with the same bytes, and nothing else
+# but the shard summaries and manifests.
+compare_with_one_run() {
+  local folder=$1 name
+  for name in $(ls "$work/one"); do
+    cmp -s "$work/one/$name" "$folder/$name" || fail "$folder/$name differs from the run with --jobs 1"
+  done
+  for name in $(ls "$folder"); do
+    case $name in quorvix-summary.*-of-4.csv | quorvix-summary.*-of-4.manifest) continue ;; esac
+    [ -e "$work/one/$name" ] || fail "$folder/$name is not written by the run with --jobs 1"
+  done
+}
+
+# 1. The array of 4 tasks and the merge that waits for them.
+cd "$work/jobs"
+submitted=$("$recipe" "$work/list.txt" "$work/array" 4 --save-roi pgm) || fail "submitting failed"
+read -r _ array _ merge <<< "$submitted"
+wait_jobs "$array,$merge"
+[ -f "$work/array/quorvix-summary.csv" ] || fail "the merge job wrote no summary"
+compare_with_one_run "$work/array"
+echo "ok: 4 tasks and their merge equal the run with --jobs 1"
+
+# 2. Task 1 cancelled once it has finished an image, submitted again alone; the merge
+#    then. Slower tasks (every image at 1 job) leave time to cancel one mid-run.
+export SLURM_CPUS_PER_TASK=1
+submitted=$("$recipe" "$work/list.txt" "$work/cancel" 4 --save-roi pgm) || fail "submitting failed"
+read -r _ array _ merge <<< "$submitted"
+unset SLURM_CPUS_PER_TASK
+journal=$work/cancel/quorvix-journal.1-of-4.txt
+for _ in $(seq 3000); do
+  [ -f "$journal" ] && [ "$(wc -l < "$journal")" -ge 2 ] && break
+  sleep 0.01
+done
+scancel "${array}_1"
+wait_jobs "${array}_1"
+[ -f "$work/cancel/quorvix-summary.1-of-4.csv" ] && fail "task 1 ended before it was cancelled"
+[ -f "$journal" ] || fail "the cancelled task left no journal"
+finished=$(($(wc -l < "$journal") - 1))
+# The merge's dependency cannot be met any more; it goes.
+scancel "$merge"
+wait_jobs "$array,$merge"
+again=$(sbatch --parsable --array=1 "$recipe" "$work/list.txt" "$work/cancel" 4 --save-roi pgm) \
+  || fail "submitting task 1 again failed"
+again=${again%%;*}
+merge=$(sbatch --parsable --dependency="afterok:$again" --wrap="$QUORVIX_BATCH --merge $work/cancel")
+merge=${merge%%;*}
+wait_jobs "$again,$merge"
+[ -f "$work/cancel/quorvix-summary.csv" ] || fail "the merge after the resumed task wrote no summary"
+compare_with_one_run "$work/cancel"
+echo "ok: task 1 cancelled after $finished image(s), resumed and merged equals the run with --jobs 1"
