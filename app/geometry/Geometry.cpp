@@ -180,7 +180,11 @@ struct Split {
     float fraction = 0;
 };
 
-Split split(double offset) {
+// Offsets beyond limit (the line's length and one) move everything to one end, as
+// limit does; a non-finite offset (parameters too large) is no shift.
+Split split(double offset, std::int32_t limit) {
+    if (std::isnan(offset)) offset = 0;
+    offset = std::clamp(offset, -static_cast<double>(limit), static_cast<double>(limit));
     const double whole = std::floor(offset);
     return {static_cast<std::int32_t>(whole), static_cast<float>(offset - whole)};
 }
@@ -206,7 +210,7 @@ void tiltPass(const TiltModel& model, const float* in, float* out, std::int32_t 
     std::vector<std::ptrdiff_t> offset(static_cast<std::size_t>(w));
     std::int32_t kMin = 0, kMax = 0;
     for (std::int32_t x = 0; x < w; ++x) {
-        const Split s = split(model.offsetAt(x + 1));
+        const Split s = split(model.offsetAt(x + 1), h + 1);
         const auto i = static_cast<std::size_t>(x);
         whole[i] = s.whole;
         frac[i] = s.fraction;
@@ -240,7 +244,7 @@ void tiltPass(const TiltModel& model, const float* in, float* out, std::int32_t 
 
 void slantPass(const SlantModel& model, const float* in, float* out, std::int32_t w, std::int32_t h) {
     for (std::int32_t y = 0; y < h; ++y) {
-        const Split s = split(model.offsetAt(y + 1));
+        const Split s = split(model.offsetAt(y + 1), w + 1);
         const float* src = in + static_cast<std::ptrdiff_t>(y) * w;
         float* row = out + static_cast<std::ptrdiff_t>(y) * w;
         const float f = s.fraction, g = 1.0f - s.fraction;

@@ -16,6 +16,9 @@ inline std::string tooFewLines(std::size_t lines) {
 }
 inline constexpr std::string_view kRegionTooShort =
     "Error - the region needs at least 10 rows to measure the lines along the slit";
+inline std::string noPrivateFolder(std::string_view parent) {
+    return "Error - cannot create a private folder in " + std::string(parent);
+}
 inline std::string cannotWrite(std::string_view path) {
     return "Error - cannot write the geometry file (" + std::string(path) + ")";
 }
