@@ -22,8 +22,9 @@ LAYERS = [
     ["app/display"],
     ["app/roi"],
     ["app/plots"],
-    ["app/spectra", "app/geometry", "app/reduction"],
+    ["app/spectra", "app/reduction"],
     ["app/calibration"],
+    ["app/geometry"],                                          # uses the calibration's line finder
     ["app/mainview"],
     ["app/batch"],
     ["app/widgets"],                                           # the widget kit

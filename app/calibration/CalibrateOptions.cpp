@@ -57,17 +57,8 @@ std::optional<std::string> storeValue(CalibrateOptions& o, std::string_view name
         if (!degree || *degree < kMinDegree || *degree > kMaxDegree) return "--degree must be 1, 2, 3 or 4";
         o.degree = *degree;
     } else if (name == "--roi") {
-        const auto parts = split(value, ',');
-        std::array<std::int32_t, 4> roi{};
-        bool good = parts.size() == 4;
-        for (std::size_t i = 0; good && i < 4; ++i) {
-            const auto v = wholeNumber(parts[i]);
-            good = v.has_value() && *v >= 1;
-            if (good) roi[i] = *v;
-        }
-        if (!good || roi[0] > roi[2] || roi[1] > roi[3])
-            return "--roi needs X1,Y1,X2,Y2: whole numbers from 1, X1 <= X2 and Y1 <= Y2";
-        o.roi = roi;
+        o.roi = parseRegion(value);
+        if (!o.roi) return std::string(kBadRegion);
     } else if (name == "--out") {
         o.outFolder = value;
     }

@@ -3,8 +3,12 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <cmath>
+#include <climits>
 #include <cstdio>
 #include <thread>
+
+#include "NumberFormat.h"
 
 namespace quorvix {
 
@@ -56,6 +60,21 @@ unsigned usableProcessors() {
     if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) > 0)
         return static_cast<unsigned>(CPU_COUNT(&allowed));
     return std::max(1u, std::thread::hardware_concurrency());
+}
+
+std::optional<std::array<std::int32_t, 4>> parseRegion(std::string_view value) {
+    std::array<std::int32_t, 4> roi{};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const std::size_t comma = value.find(',');
+        if ((comma == std::string_view::npos) != (i == 3)) return std::nullopt;
+        const auto number = parseNumber(value.substr(0, comma));
+        // The range first: converting a double beyond int32 is undefined.
+        if (!number || !(*number >= 1 && *number <= INT32_MAX) || *number != std::trunc(*number)) return std::nullopt;
+        roi[i] = static_cast<std::int32_t>(*number);
+        if (comma != std::string_view::npos) value.remove_prefix(comma + 1);
+    }
+    if (roi[0] > roi[2] || roi[1] > roi[3]) return std::nullopt;
+    return roi;
 }
 
 std::optional<unsigned> parseJobCount(std::string_view value) {

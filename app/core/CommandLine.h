@@ -1,6 +1,8 @@
 #pragma once
 // The command lines of quorvix-batch and quorvix-calibrate: --help and --version
 // wherever they stand, options as "--name VALUE" or "--name=VALUE", "--" ending them.
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -39,6 +41,10 @@ unsigned usableProcessors();
 // The value of --jobs: a whole number from 1 to 1024, digits only.
 std::optional<unsigned> parseJobCount(std::string_view value);
 inline constexpr std::string_view kBadJobCount = "--jobs takes a whole number from 1 to 1024";
+
+// The value of --roi X1,Y1,X2,Y2: whole numbers from 1, X1 <= X2 and Y1 <= Y2.
+std::optional<std::array<std::int32_t, 4>> parseRegion(std::string_view value);
+inline constexpr std::string_view kBadRegion = "--roi needs X1,Y1,X2,Y2: whole numbers from 1, X1 <= X2 and Y1 <= Y2";
 
 // Flushes standard output at the end of a command: output that could not be written (a
 // closed pipe, a full disk) is an error like any other. 0, or 1 after the message.

@@ -88,6 +88,25 @@ std::vector<Seed> calibrationSeeds() {
     return s;
 }
 
+std::vector<Seed> geometrySeeds() {
+    std::vector<Seed> s;
+    const auto add = [&](const std::string& name, const std::string& text) {
+        s.push_back({"geometry", name, toBytes(text)});
+    };
+    add("both.txt",
+        "SpecGeom 1\r\ntilt,3.00500000E+02,8.02500000E+01,5.23359562E-02,1.23456789E-05\r\n"
+        "slant,8.05000000E+01,-3.49207695E-02,2.34567891E-04\r\n# measured from star.fit\r\n");
+    add("tilt-only-lf.txt", "SpecGeom 1\ntilt,8,4,0.5,0\n");
+    add("slant-only.txt", "SpecGeom 1\r\n\r\nslant,4, -1.5 ,+0.25\r\n");
+    add("huge-shifts.txt", "SpecGeom 1\r\ntilt,0,0,1E+300,1E+300\r\nslant,0,-1E+300,1E+300\r\n");
+    add("twice.txt", "SpecGeom 1\r\ntilt,1,2,3,4\r\ntilt,1,2,3,4\r\n");
+    add("wrong-count.txt", "SpecGeom 1\r\nslant,1,2\r\n");
+    add("not-a-number.txt", "SpecGeom 1\r\nslant,1,nan,2\r\n");
+    add("no-first-line.txt", "tilt,1,2,3,4\r\n");
+    add("empty.txt", "");
+    return s;
+}
+
 std::vector<Seed> initialValuesSeeds() {
     std::vector<Seed> s;
     const auto add = [&](const std::string& name, const std::string& text) {
@@ -162,7 +181,7 @@ std::vector<Seed> numberSeeds() {
 
 std::vector<Seed> allSeeds() {
     std::vector<Seed> all;
-    for (auto part : {bmpSeeds(), zvqSeeds(), calibrationSeeds(), initialValuesSeeds(), displaySettingsSeeds(),
+    for (auto part : {bmpSeeds(), zvqSeeds(), calibrationSeeds(), geometrySeeds(), initialValuesSeeds(), displaySettingsSeeds(),
                       analysisSettingsSeeds(), numberSeeds(), inputConverterSeeds()})
         all.insert(all.end(), part.begin(), part.end());
     return all;
