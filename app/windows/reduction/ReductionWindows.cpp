@@ -49,6 +49,7 @@ QGroupBox* frameList(QWidget* parent, const QString& caption, QListWidget*& list
     auto* layout = new QGridLayout(group);
     list = new QListWidget(group);
     list->setObjectName(QStringLiteral("lstFrames"));
+    list->setFixedHeight(120);
     QPushButton* add = button(group, QStringLiteral("cmdAddFrame"), QStringLiteral("&Add Frame..."));
     QPushButton* clear = button(group, QStringLiteral("cmdRemoveFrames"), QStringLiteral("&Remove All"));
     layout->addWidget(list, 0, 0, 3, 1);
