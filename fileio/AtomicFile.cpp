@@ -211,11 +211,6 @@ std::FILE* openRegularFileForReading(const std::string& path) {
     return file;
 }
 
-bool isRegularFile(const std::string& path) {
-    struct stat st {};
-    return !path.empty() && ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
 bool readExactlyAt(int fd, void* data, std::size_t size, long long offset) {
     auto* bytes = static_cast<unsigned char*>(data);
     while (size > 0) {

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <string>
 
+#include "FileKinds.h"
+
 namespace quorvix {
 
 class AtomicFile {
@@ -75,10 +77,6 @@ bool sameExistingFile(const std::string& a, const std::string& b);
 // or a device is refused without blocking on it (opening a FIFO for reading waits for
 // a writer, forever when there is none).
 std::FILE* openRegularFileForReading(const std::string& path);
-
-// True when path exists and is a regular file (links followed). Other kinds (a FIFO,
-// a device, a folder) would block or mislead a reader.
-bool isRegularFile(const std::string& path);
 
 // Reads exactly size bytes at offset of an open file, retrying after interruptions and
 // short reads; false on an error or at the end of the file.

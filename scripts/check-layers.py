@@ -13,7 +13,8 @@ import sys
 
 # Bottom to top. Folders of one rank do not include each other.
 LAYERS = [
-    ["fileio", "zvqformat", "bmpformat"],                      # format and file libraries
+    ["fileio"],                                                # file library, byte order
+    ["zvqformat", "bmpformat"],                                # format libraries
     ["converters"],                                            # the converter programs
     ["app/format"],                                            # engines, in their order
     ["app/core"],

@@ -64,6 +64,7 @@ constexpr std::array<std::string_view, kErrorRowCount> kRows = {
     "Error - insufficient memory for TIFF input file buffer",
     "Error - TIFF input file is not a greyscale image of 8 or 16 bit unsigned integers or 32 bit floats",
     "Error - FITS input file holds values beyond the range of 32 bit integers or floats",
+    "Error - image in input file is larger than 6144 x 4096 pixels",
 };
 
 }  // namespace

@@ -1,13 +1,14 @@
 #pragma once
 // The converter messages; a converter's exit code is the row of its failure. Rows 0-50
 // are the table every converter has always shared; the rows after them belong to the
-// input converters of later formats (TIFF, and FITS values outside 32 bits).
+// input converters of later formats (TIFF, and FITS values outside 32 bits) and to
+// the size limit every input converter checks.
 #include <string>
 #include <string_view>
 
 namespace zvq {
 
-inline constexpr int kErrorRowCount = 58;
+inline constexpr int kErrorRowCount = 59;
 
 // Error codes used by name in the converters and the main program.
 enum ErrorCode : int {
@@ -69,6 +70,7 @@ enum ErrorCode : int {
     kTiffNoMemoryInput = 55,
     kTiffNotGreyscale = 56,
     kFitsValuesBeyond32Bits = 57,
+    kImageTooLarge = 58,
 };
 
 // The message of a row, without trailing newline (the main program's form).

@@ -30,30 +30,33 @@ std::string executableName(std::string_view name) {
 #endif
 }
 
-bool isExecutableFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(path.c_str(), X_OK) == 0;
-}
+bool isExecutableFile(const std::string& path) { return isExecutableRegularFile(path); }
 
 }  // namespace
 
-std::optional<std::string> findConverter(std::string_view name) {
-    const std::string file = executableName(name);
-    if (std::string folder = programFolder(); !folder.empty() && isExecutableFile(folder + file))
-        return folder + file;
+std::vector<std::string> converterFolders() {
+    std::vector<std::string> folders;
+    if (std::string own = programFolder(); !own.empty()) folders.push_back(std::move(own));
     const char* path = std::getenv("PATH");
-    if (path == nullptr) return std::nullopt;
+    if (path == nullptr) return folders;
     std::string_view rest(path);
     while (true) {
         auto colon = rest.find(':');
         std::string_view dir = rest.substr(0, colon);
-        // An empty entry would mean the current folder; it is not searched.
-        if (!dir.empty()) {
-            std::string candidate = std::string(dir) + "/" + file;
-            if (isExecutableFile(candidate)) return candidate;
-        }
+        // A relative entry ("", ".", "bin") names a folder below wherever the program
+        // happens to be, such as the folder of an image received from someone else.
+        if (dir.starts_with('/')) folders.emplace_back(dir);
         if (colon == std::string_view::npos) break;
         rest.remove_prefix(colon + 1);
+    }
+    return folders;
+}
+
+std::optional<std::string> findConverter(std::string_view name) {
+    const std::string file = executableName(name);
+    for (std::string folder : converterFolders()) {
+        if (!folder.ends_with('/')) folder += '/';
+        if (isExecutableFile(folder + file)) return folder + file;
     }
     return std::nullopt;
 }
@@ -119,7 +122,7 @@ int runConverter(Session& session, std::string_view name, const ConverterVariabl
     }
     auto path = findConverter(name);
     if (!path) {
-        session.showError(msg::converterCannotRun(name));
+        session.showError(msg::converterNotFound(name, converterFolders()));
         return kConverterRunFailed;
     }
     std::string arg0 = executableName(name);
@@ -160,7 +163,12 @@ int runConverter(Session& session, std::string_view name, const ConverterVariabl
 
 bool runConverterReporting(Session& session, std::string_view name, const ConverterVariables& variables) {
     int code = runConverter(session, name, variables);
-    if (code > 0) session.showError(zvq::errorMessage(code));
+    // An image beyond the image store's limit keeps the program's own message, whichever
+    // side refused it.
+    if (code == zvq::kImageTooLarge)
+        session.showError(msg::kImageTooLarge);
+    else if (code > 0)
+        session.showError(zvq::errorMessage(code));
     return code == 0;
 }
 

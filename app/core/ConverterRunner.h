@@ -16,8 +16,9 @@ inline constexpr std::string_view kZvqToBmp = "zvq2bmp";
 inline constexpr std::string_view kZvqToFit = "zvq2fit";
 inline constexpr std::string_view kZvqToPgm = "zvq2pgm";
 
-// Returned by runConverter when the converter could not be started, was killed by a
-// signal or exited with a code outside 0...50; its own message has then been shown.
+// Returned by runConverter when the converter was not found or could not be started,
+// was killed by a signal or exited with a code outside the message table; its own
+// message has then been shown.
 inline constexpr int kConverterRunFailed = -1;
 
 // Returned by runConverter when the session was asked to stop: the converter was not
@@ -36,7 +37,12 @@ ConverterVariables toZvqVariables(const std::string& input, const std::string& z
 ConverterVariables fromZvqVariables(const std::string& zvqInput, const std::string& output,
                                     const std::string& errorFile);
 
-// The full path of a converter: the running program's own folder first, then PATH.
+// The folders a converter is looked for in, in order: the running program's own folder,
+// then the absolute entries of PATH (relative ones are never searched).
+std::vector<std::string> converterFolders();
+
+// The full path of a converter: the first of converterFolders() that holds it as an
+// executable regular file.
 std::optional<std::string> findConverter(std::string_view name);
 
 // Runs the converter with no arguments and the variables in its environment, and waits
@@ -46,7 +52,8 @@ std::optional<std::string> findConverter(std::string_view name);
 int runConverter(Session& session, std::string_view name, const ConverterVariables& variables = {});
 
 // runConverter, then the caller's side of a nonzero code: a table row shows its
-// message. True only when the converter succeeded.
+// message, except that an image too large shows the program's own message for it.
+// True only when the converter succeeded.
 bool runConverterReporting(Session& session, std::string_view name, const ConverterVariables& variables = {});
 
 }  // namespace quorvix

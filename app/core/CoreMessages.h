@@ -3,6 +3,7 @@
 // misspellings included; the converter names are filled in by the functions below.
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvix::msg {
 
@@ -57,6 +58,13 @@ inline std::string tempFolderRefused(std::string_view folder) {
 // Converter runs that end without a usable exit code.
 inline std::string converterCannotRun(std::string_view name) {
     return "Error - cannot run converter " + std::string(name);
+}
+// A converter in none of the folders searched, which the message lists.
+inline std::string converterNotFound(std::string_view name, const std::vector<std::string>& searched) {
+    std::string text = converterCannotRun(name) + ": not found in ";
+    if (searched.empty()) return text + "any folder (the program's own folder is unknown and PATH has no absolute entry)";
+    for (std::size_t i = 0; i < searched.size(); ++i) text += (i == 0 ? "" : ", ") + searched[i];
+    return text;
 }
 inline std::string converterAbnormalEnd(std::string_view name) {
     return "Error - converter " + std::string(name) + " ended abnormally";

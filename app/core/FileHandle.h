@@ -13,6 +13,8 @@ public:
     // Never inherited by a converter started meanwhile (by another session's thread).
     FileHandle(const std::string& path, const char* mode)
         : file_(std::fopen(path.c_str(), (std::string(mode) + "e").c_str())) {}
+    // Takes over a file opened elsewhere (for example by openRegularFileForReading).
+    explicit FileHandle(std::FILE* file) : file_(file) {}
     ~FileHandle() {
         if (file_ != nullptr) std::fclose(file_);
     }

@@ -14,11 +14,15 @@ bool fileExists(const std::string& path);
 // Returns whether it is a folder afterwards.
 bool ensureFolder(const std::string& path);
 
-// Sets session.tempFolder. The TMP variable, when set and not empty, is used as it is.
-// Otherwise a private per-user folder under TMPDIR (else /tmp) is made with mode 0700;
-// an existing one must be a real folder (not a link) owned by this user with no group
-// or other permissions. A refused or uncreatable folder shows a message, leaves
-// tempFolder empty and returns false.
+// Sets session.tempFolder to a folder no other user can read or write. The TMP variable,
+// when set and not empty, is used as it is only when it names a private folder: a real
+// folder (not a link) owned by this user with no group or other permissions. A shared
+// TMP gets a fresh private folder inside it (mkdtemp), which the session removes when it
+// ends. Without TMP the per-user folder quorvix-<uid> under TMPDIR (else /tmp) is made
+// with mode 0700 and must pass the same check; when that name is taken (by another
+// user, or by anything that is not such a folder) a fresh private folder beside it is
+// used instead. A folder that cannot be made shows a message, leaves tempFolder empty
+// and returns false.
 bool setUpTempFolder(Session& session);
 
 // Sets session.appDataFolder to <base>/Drovanik/Quorvix, where base is the AppData
@@ -29,25 +33,30 @@ bool setUpTempFolder(Session& session);
 bool setUpAppDataFolder(Session& session);
 
 // The folder of the running program, with its trailing separator; empty when unknown.
+// Resolved once, on the first call (at start-up), from /proc/self/exe, else from the
+// name the program was started by.
 std::string programFolder();
 
 // TempFolder + "/Tmp.zvq"; shows a message and returns empty when there is no
 // temporary folder.
 std::string tempZvqPath(Session& session);
 
-// A folder of one command-line run alone inside the temporary folder, so that runs side
-// by side (and the desktop program) never share Tmp.zvq. Removed with whatever is left
-// in it.
+// A private folder made afresh with mkdtemp (mode 0700, a name no one else can have
+// taken), removed with whatever is left in it when its owner ends: the folder of one
+// command-line run alone inside the temporary folder, so that runs side by side (and the
+// desktop program) never share Tmp.zvq, or a session's own temporary folder.
 class RunTempFolder {
 public:
     RunTempFolder() = default;
     RunTempFolder(const RunTempFolder&) = delete;
     RunTempFolder& operator=(const RunTempFolder&) = delete;
-    ~RunTempFolder();
+    ~RunTempFolder() { remove(); }
 
-    // Makes parent/PROGRAM-XXXXXX with mode 0700.
-    bool create(const std::string& parent, const std::string& program);
+    // Makes parent/PREFIX-XXXXXX with mode 0700, removing the folder made before.
+    bool create(const std::string& parent, const std::string& prefix);
     const std::string& path() const { return path_; }
+    // Removes the folder made, if any.
+    void remove();
 
 private:
     std::string path_;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "FileKinds.h"
 #include "ConverterRunner.h"
 #include "FileHandle.h"
 #include "Folders.h"
@@ -136,8 +137,7 @@ bool convertImageToZvq(Session& session, const std::string& path, const std::str
     }
     // A FIFO, device or folder would block the converter or mislead it; a missing file
     // is left to the converter, which reports it.
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+    if (existsButIsNotRegularFile(path)) {
         session.showError(msg::kInputNotRegularFile);
         return false;
     }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "AtomicFile.h"
 #include "FileHandle.h"
 #include "CoreMessages.h"
 #include "NumberFormat.h"
@@ -71,15 +72,16 @@ void readCalibration(Session& session, const std::string& path) {
     cal.c0 = 0.0f;
     cal.a = {1.0f, 0.0f, 0.0f, 0.0f};
 
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) return;
-
     std::string line;
     int commas = 0;
     ScanResult scan;
     try {
-        FileHandle file(path, "rb");
+        // Opened once and checked as opened: a FIFO or device is refused without waiting
+        // on it, even one swapped in for the file after a look at its name.
+        FileHandle file(openRegularFileForReading(path));
         if (!file) return;
+        struct stat st {};
+        if (::fstat(::fileno(file.get()), &st) != 0 || st.st_size == 0) return;
         scan = scanFirstLine(file.get(), line, commas);
     } catch (...) {
         return;

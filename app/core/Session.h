@@ -3,6 +3,7 @@
 // by reference to every routine and window.
 #include <atomic>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "ErrorSink.h"
@@ -17,6 +18,8 @@
 #include "state/ViewState.h"
 
 namespace quorvix {
+
+class RunTempFolder;
 
 // The number of the signal that asked a run to stop, 0 while none did: written by a
 // signal handler on whichever thread the signal reaches, read by every job. Lock-free,
@@ -49,6 +52,9 @@ struct Session {
     bool stopping() const { return stopRequested != nullptr && stopRequested->load() != 0; }
 
     std::string tempFolder;     // home of Tmp.zvq and Pic.Bmp
+    // A private folder made for this session alone when the shared ones could not serve
+    // (see setUpTempFolder); removed with the session (with its last copy).
+    std::shared_ptr<const RunTempFolder> ownTempFolder;
     std::string appDataFolder;  // per-user settings folder
 
     ImageStore image;

@@ -7,28 +7,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "FileKinds.h"
 #include "DisplayMessages.h"
 
 namespace quorvix {
 namespace {
-
-// Splits a non-negative field into its four bytes by dividing by 1, 256, 65536 and
-// 16777216, keeping the integer part modulo 256.
-void putFieldBytes(std::uint8_t* out, std::int64_t value) {
-    std::int64_t divisor = 1;
-    for (int k = 0; k < 4; ++k, divisor *= 256) out[k] = static_cast<std::uint8_t>((value / divisor) % 256);
-}
-
-void putLittleEndian32(std::uint8_t* out, std::int32_t value) {
-    const auto bits = static_cast<std::uint32_t>(value);
-    for (int k = 0; k < 4; ++k) out[k] = static_cast<std::uint8_t>(bits >> (8 * k));
-}
-
-void putLittleEndian16(std::uint8_t* out, std::int16_t value) {
-    const auto bits = static_cast<std::uint16_t>(value);
-    out[0] = static_cast<std::uint8_t>(bits);
-    out[1] = static_cast<std::uint8_t>(bits >> 8);
-}
 
 // Writes all of data, retrying after interruptions and partial writes.
 bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
@@ -60,10 +43,10 @@ bool writePixels(int fd, const BitmapInfoHeader& header, std::span<const std::ui
     if (header.width < 0 || header.height < 0) return false;
     const std::size_t size = static_cast<std::size_t>(header.width) * 4u * static_cast<std::size_t>(header.height);
     if (size > pixels.size()) return false;  // never read past the buffer
-    if (::lseek(fd, static_cast<off_t>(kBitmapPixelOffset), SEEK_SET) != static_cast<off_t>(kBitmapPixelOffset))
+    if (::lseek(fd, static_cast<off_t>(bmp::kPixelOffset), SEEK_SET) != static_cast<off_t>(bmp::kPixelOffset))
         return false;
     if (!writeAll(fd, pixels.data(), size)) return false;
-    return ::ftruncate(fd, static_cast<off_t>(kBitmapPixelOffset + size)) == 0;
+    return ::ftruncate(fd, static_cast<off_t>(bmp::kPixelOffset + size)) == 0;
 }
 
 // Opens path for writing the picture from its start, never through a link.
@@ -76,9 +59,7 @@ bool writePixels(int fd, const BitmapInfoHeader& header, std::span<const std::ui
 int openForReplacing(const std::string& path) {
     const int existing = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (existing >= 0) {
-        struct stat info {};
-        if (::fstat(existing, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1 &&
-            info.st_uid == ::geteuid()) {
+        if (isSoleOwnRegularFile(existing)) {
             const int flags = ::fcntl(existing, F_GETFL);
             if (flags >= 0 && ::fcntl(existing, F_SETFL, flags & ~O_NONBLOCK) == 0) return existing;
         }
@@ -91,37 +72,7 @@ int openForReplacing(const std::string& path) {
 }  // namespace
 
 BitmapInfoHeader bitmapInfoHeaderFor(std::int32_t width, std::int32_t height) {
-    BitmapInfoHeader h;
-    h.width = width;
-    h.height = height;
-    h.imageSize = static_cast<std::int32_t>(std::int64_t{width} * 4 * height);
-    return h;
-}
-
-std::array<std::uint8_t, kBitmapFileHeaderSize> bitmapFileHeaderBytes(const BitmapInfoHeader& header) {
-    std::array<std::uint8_t, kBitmapFileHeaderSize> bytes{};
-    bytes[0] = 'B';
-    bytes[1] = 'M';
-    putFieldBytes(&bytes[2], std::int64_t{header.imageSize} + static_cast<std::int64_t>(kBitmapPixelOffset));
-    putFieldBytes(&bytes[6], 0);
-    putFieldBytes(&bytes[10], static_cast<std::int64_t>(kBitmapPixelOffset));
-    return bytes;
-}
-
-std::array<std::uint8_t, kBitmapInfoHeaderSize> bitmapInfoHeaderBytes(const BitmapInfoHeader& h) {
-    std::array<std::uint8_t, kBitmapInfoHeaderSize> bytes{};
-    putLittleEndian32(&bytes[0], h.size);
-    putLittleEndian32(&bytes[4], h.width);
-    putLittleEndian32(&bytes[8], h.height);
-    putLittleEndian16(&bytes[12], h.planes);
-    putLittleEndian16(&bytes[14], h.bitCount);
-    putLittleEndian32(&bytes[16], h.compression);
-    putLittleEndian32(&bytes[20], h.imageSize);
-    putLittleEndian32(&bytes[24], h.xPelsPerMeter);
-    putLittleEndian32(&bytes[28], h.yPelsPerMeter);
-    putLittleEndian32(&bytes[32], h.colorsUsed);
-    putLittleEndian32(&bytes[36], h.colorsImportant);
-    return bytes;
+    return bmp::pictureInfoHeader(width, height, static_cast<std::uint32_t>(std::int64_t{width} * 4 * height));
 }
 
 void topDownOpaquePixels(std::span<const std::uint8_t> pixels, std::int32_t width, std::int32_t height,
@@ -154,13 +105,13 @@ bool writeBitmapFile(Session& session, const std::string& path, const BitmapInfo
         return false;
     }
 
-    const auto fileHeader = bitmapFileHeaderBytes(header);
+    const auto fileHeader = bmp::pack(bmp::pictureFileHeader(header.imageSize));
     if (!writeAll(fd, fileHeader.data(), fileHeader.size())) {
         session.showError(display_messages::kBitmapFileHeader);
         closeFile(session, fd);
         return false;
     }
-    const auto infoHeader = bitmapInfoHeaderBytes(header);
+    const auto infoHeader = bmp::pack(header);
     if (!writeAll(fd, infoHeader.data(), infoHeader.size())) {
         session.showError(display_messages::kBitmapInfoHeader);
         closeFile(session, fd);

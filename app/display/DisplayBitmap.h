@@ -10,19 +10,9 @@
 
 namespace quorvix {
 
-inline constexpr std::size_t kBitmapFileHeaderSize = 14;
-inline constexpr std::size_t kBitmapInfoHeaderSize = 40;
-inline constexpr std::size_t kBitmapPixelOffset = kBitmapFileHeaderSize + kBitmapInfoHeaderSize;
-
 // Info header of a width x height picture: positive height (rows bottom-up), 32 bits
 // per pixel, no compression, image size width * 4 * height.
 BitmapInfoHeader bitmapInfoHeaderFor(std::int32_t width, std::int32_t height);
-
-// The 14-byte file header: "BM", file size (image size + 54), two reserved zero
-// fields, pixel offset 54. Each field is split into bytes by dividing by 1, 256,
-// 65536 and 16777216 and keeping the integer part modulo 256.
-std::array<std::uint8_t, kBitmapFileHeaderSize> bitmapFileHeaderBytes(const BitmapInfoHeader& header);
-std::array<std::uint8_t, kBitmapInfoHeaderSize> bitmapInfoHeaderBytes(const BitmapInfoHeader& header);
 
 // TempFolder + "/Pic.Bmp".
 std::string displayBitmapPath(const Session& session);

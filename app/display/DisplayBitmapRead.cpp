@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AtomicFile.h"
+#include "BmpHeaders.h"
 #include "DisplayBitmap.h"
 
 namespace quorvix {
@@ -19,7 +20,8 @@ constexpr std::size_t kChunkBytes = 256 * 1024;
 
 class ReadOnlyFile {
 public:
-    explicit ReadOnlyFile(const std::string& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    explicit ReadOnlyFile(const std::string& path)
+        : fd_(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC)) {}
     ~ReadOnlyFile() {
         if (fd_ >= 0) ::close(fd_);
     }
@@ -34,42 +36,19 @@ private:
     int fd_;
 };
 
-std::uint32_t le32(const std::uint8_t* p) {
-    return std::uint32_t{p[0]} | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
-}
-std::uint16_t le16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-
-// The picture size when the headers are the ones writeBitmapFile writes for it and the
-// file is exactly as long as they say; 0 x 0 otherwise.
-struct PictureSize {
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-};
-
-PictureSize ownLayoutSize(const std::uint8_t* h, std::uint64_t fileSize) {
-    const auto width = static_cast<std::int32_t>(le32(h + 18));
-    const auto height = static_cast<std::int32_t>(le32(h + 22));
-    if (h[0] != 'B' || h[1] != 'M' || width <= 0 || height <= 0) return {};
-    const std::uint64_t pixelBytes = std::uint64_t{4} * static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height);
-    const std::uint64_t total = kBitmapPixelOffset + pixelBytes;
-    const bool agrees = le32(h + 2) == total && le32(h + 10) == kBitmapPixelOffset && le32(h + 14) == kBitmapInfoHeaderSize &&
-                        le16(h + 26) == 1 && le16(h + 28) == 32 && le32(h + 30) == 0 && le32(h + 34) == pixelBytes &&
-                        fileSize == total;
-    if (!agrees) return {};
-    return {width, height};
-}
-
 }  // namespace
 
 bool readOwnBitmap(const std::string& path, const BitmapDestination& destination) {
     const ReadOnlyFile file(path);
     if (file.fd() < 0) return false;
+    // The file this program wrote: regular, its own, with no other name.
     struct stat info {};
-    if (::fstat(file.fd(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-    std::uint8_t headers[kBitmapPixelOffset];
+    if (!isSoleOwnRegularFile(file.fd()) || ::fstat(file.fd(), &info) != 0) return false;
+    std::uint8_t headers[bmp::kPixelOffset];
     if (!file.readAt(headers, sizeof headers, 0)) return false;
-    const PictureSize size = ownLayoutSize(headers, static_cast<std::uint64_t>(info.st_size));
-    if (size.width == 0) return false;
+    const auto own = bmp::pictureSizeOfOwnLayout(headers, static_cast<std::uint64_t>(info.st_size));
+    if (!own) return false;
+    const bmp::PictureSize size = *own;
 
     std::size_t stride = 0;
     std::uint8_t* out = destination(size.width, size.height, stride);
@@ -84,11 +63,25 @@ bool readOwnBitmap(const std::string& path, const BitmapDestination& destination
     for (std::size_t first = 0; first < rows; first += chunkRows) {
         const std::size_t count = std::min(chunkRows, rows - first);
         const std::span<std::uint8_t> part(chunk.data(), count * rowBytes);
-        if (!file.readAt(part.data(), part.size(), static_cast<off_t>(kBitmapPixelOffset + first * rowBytes)))
+        if (!file.readAt(part.data(), part.size(), static_cast<off_t>(bmp::kPixelOffset + first * rowBytes)))
             return false;
         topDownOpaquePixels(part, size.width, static_cast<std::int32_t>(count), out + (rows - first - count) * stride,
                             stride);
     }
+    return true;
+}
+
+bool readDisplayPicture(const Session& session, bool bitmapWritten, const BitmapDestination& destination) {
+    if (bitmapWritten) return readOwnBitmap(displayBitmapPath(session), destination);
+    const BitmapInfoHeader& header = session.displayHeader;
+    const std::span<const std::uint8_t> pixels(session.display.buffer.data(), session.display.buffer.size());
+    if (header.width <= 0 || header.height <= 0 ||
+        pixels.size() / 4 / static_cast<std::size_t>(header.width) < static_cast<std::size_t>(header.height))
+        return false;
+    std::size_t stride = 0;
+    std::uint8_t* out = destination(header.width, header.height, stride);
+    if (out == nullptr) return false;
+    topDownOpaquePixels(pixels, header.width, header.height, out, stride);
     return true;
 }
 

@@ -1,8 +1,8 @@
 #include "SettingsLineFormat.h"
 
 #include <charconv>
-#include <filesystem>
-#include <fstream>
+#include <cstdio>
+#include <memory>
 
 #include "AtomicFile.h"
 
@@ -44,21 +44,21 @@ SettingsReader::SettingsReader(std::string content, bool truncated)
     : content_(std::move(content)), truncated_(truncated) {}
 
 std::optional<SettingsReader> SettingsReader::fromFile(const std::string& path) {
-    std::error_code ec;
-    // A folder, device or pipe is refused before opening: reading one could block or never end.
-    if (!std::filesystem::is_regular_file(path, ec)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) return std::nullopt;
+    // A folder, device or pipe is refused as it is opened, without waiting on it: reading
+    // one could block or never end. The check is made on the file opened, so a pipe
+    // swapped in for the file after a look at its name is refused too.
+    const std::unique_ptr<std::FILE, int (*)(std::FILE*)> in(openRegularFileForReading(path), &std::fclose);
+    if (!in) return std::nullopt;
     // Read in small pieces up to one past the limit: a settings file is a few dozen bytes,
     // so the usual read is one piece and nothing of the limit's size is allocated.
     std::string content;
     char piece[4096];
     while (content.size() <= kMaxSettingsFileBytes) {
-        in.read(piece, sizeof piece);
-        content.append(piece, static_cast<std::size_t>(in.gcount()));
-        if (!in) break;
+        const std::size_t got = std::fread(piece, 1, sizeof piece, in.get());
+        content.append(piece, got);
+        if (got < sizeof piece) break;
     }
-    if (in.bad()) return std::nullopt;
+    if (std::ferror(in.get())) return std::nullopt;
     const bool truncated = content.size() > kMaxSettingsFileBytes;
     if (truncated) content.resize(kMaxSettingsFileBytes);
     return SettingsReader(std::move(content), truncated);

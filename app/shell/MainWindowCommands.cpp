@@ -85,12 +85,12 @@ void MainWindow::presentOpenedImage() {
     // Post-load reset, initial values, display thresholds and the display bitmap; the
     // picture's memory is made ready meanwhile.
     picBox3_->preparePicture(session_.image.width, session_.image.height);
-    showOpenedImage(session_);
+    const bool bitmapWritten = showOpenedImage(session_);
     roiUndo_.reset(session_.roi);
     applyMenuEnabling();
     clearReadout();
     showCalibrationState();
-    picBox3_->loadPicture(QString::fromStdString(displayBitmapPath(session_)));
+    picBox3_->loadDisplayPicture(session_, bitmapWritten);
     syncInversionChecks();
     clearZoomChecks();
     checkZoomItem("mnuImageZoom100");

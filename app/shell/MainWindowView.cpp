@@ -23,9 +23,8 @@ MouseModifiers modifiersOf(Qt::KeyboardModifiers m) {
 }  // namespace
 
 void MainWindow::rebuildDisplay() {
-    buildDisplayBuffer(session_);
-    // Whatever the file holds is loaded; a failed write has told the user already.
-    picBox3_->loadPicture(QString::fromStdString(displayBitmapPath(session_)));
+    // A failed write has told the user already; the picture then comes from memory.
+    picBox3_->loadDisplayPicture(session_, buildDisplayBuffer(session_));
 }
 
 std::string MainWindow::usableZoomText(const std::string& zoomText) const {

@@ -1,6 +1,5 @@
 #include "PictureBoxes.h"
 
-#include <QFile>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -16,8 +15,19 @@ namespace quorvix {
 PictureHolder::PictureHolder(QWidget* parent) : QWidget(parent) { hide(); }
 
 bool PictureHolder::loadPicture(const QString& path) {
-    // The display bitmap the program has just written is read directly; any other
-    // picture (the logo, a file replaced behind the program's back) by Qt's decoders.
+    QImage loaded;
+    if (!loaded.load(path)) {
+        picture_ = QImage();
+        return false;
+    }
+    picture_ = loaded.convertToFormat(QImage::Format_RGB32);
+    resize(picture_.size());
+    return true;
+}
+
+bool PictureHolder::loadDisplayPicture(const Session& session, bool bitmapWritten) {
+    // Never through Qt's decoders: the file in the temporary folder is read only when it
+    // is the bitmap just written, in the program's own layout.
     QImage own;
     QImage prepared = prepared_.valid() ? prepared_.get() : QImage();
     const auto destination = [&own, &prepared](std::int32_t width, std::int32_t height,
@@ -27,17 +37,11 @@ bool PictureHolder::loadPicture(const QString& path) {
         stride = static_cast<std::size_t>(own.bytesPerLine());
         return own.bits();
     };
-    if (readOwnBitmap(QFile::encodeName(path).toStdString(), destination)) {
-        picture_ = std::move(own);
-        resize(picture_.size());
-        return true;
-    }
-    QImage loaded;
-    if (!loaded.load(path)) {
+    if (!readDisplayPicture(session, bitmapWritten, destination)) {
         picture_ = QImage();
         return false;
     }
-    picture_ = loaded.convertToFormat(QImage::Format_RGB32);
+    picture_ = std::move(own);
     resize(picture_.size());
     return true;
 }

@@ -13,20 +13,27 @@ class QResizeEvent;
 
 namespace quorvix {
 
+struct Session;
+
 // Holds a picture at one screen pixel per picture pixel; never shown.
 class PictureHolder : public QWidget {
     Q_OBJECT
 
 public:
     explicit PictureHolder(QWidget* parent = nullptr);
-    // Loads a BMP (or any picture the platform reads); an unreadable file leaves the
-    // holder empty. Returns whether a picture was loaded.
+    // Loads a picture of the program's own installation (the logo) with the platform's
+    // decoders; an unreadable file leaves the holder empty. Returns whether a picture
+    // was loaded.
     bool loadPicture(const QString& path);
+    // Loads the display picture after a rebuild (readDisplayPicture: the display bitmap
+    // when it was written, read in the program's own layout only, else the display
+    // buffer). Without a picture the holder is left empty. Returns whether it has one.
+    bool loadDisplayPicture(const Session& session, bool bitmapWritten);
     // Starts making memory for a width x height picture on another thread, for the next
-    // loadPicture to read into: the first touch of a fresh 100 MB block is slow, and it
-    // can happen while the bitmap file is still being written.
+    // loadDisplayPicture to read into: the first touch of a fresh 100 MB block is slow,
+    // and it can happen while the bitmap file is still being written.
     void preparePicture(int width, int height);
-    // Takes a picture already in memory (what loadPicture would have read).
+    // Takes a picture already in memory (what loadDisplayPicture would have read).
     void setPicture(const QImage& picture);
     void clearPicture();
     const QImage& picture() const { return picture_; }

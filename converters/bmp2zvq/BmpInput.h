@@ -22,7 +22,8 @@ struct BmpLayout {
 // rows are present in the file. Returns 0, or the error row of the failure:
 // a short or wrongly signed file header 24, a short info header or one describing
 // pixels of another kind 26, an input whose size cannot be found 30, missing pixel
-// rows 28. Leaves the input position unspecified.
+// rows 28, a picture larger than the system's image limit 58. Leaves the input
+// position unspecified.
 int readBmpLayout(std::FILE* in, BmpLayout& layout);
 
 }  // namespace conv

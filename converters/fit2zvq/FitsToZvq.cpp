@@ -6,10 +6,12 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <string>
 
 #include "AtomicFile.h"
 #include "ConverterFiles.h"
 #include "ErrorMessageTable.h"
+#include "ImageLimits.h"
 #include "InputConversion.h"
 #include "ZvqRowWriter.h"
 
@@ -55,6 +57,7 @@ int readImageParameters(fitsfile* file, FitsImage& image) {
         return fitsFailureRow(status, zvq::kFitsReadParameters);
     if (axes != 2 && !(axes == 3 && size[2] == 1)) return zvq::kFitsWrongDimensions;
     if (!acceptableSize(size[0], size[1])) return zvq::kFitsReadParameters;
+    if (!zvq::withinImageLimits(size[0], size[1])) return zvq::kImageTooLarge;
     if (fits_get_img_equivtype(file, &equivalent, &status) != 0)
         return fitsFailureRow(status, zvq::kFitsReadParameters);
     image.width = static_cast<std::int32_t>(size[0]);
@@ -180,10 +183,15 @@ int zvqDataTypeOf(int equivalentImageType) {
     }
 }
 
-int writeZvqFromFits(fitsfile* file, std::FILE* out) {
+namespace {
+
+// The first step: the image HDU and its parameters, before any output exists.
+int readFitsImage(fitsfile* file, FitsImage& image) {
     if (int row = moveToImage(file)) return row;
-    FitsImage image;
-    if (int row = readImageParameters(file, image)) return row;
+    return readImageParameters(file, image);
+}
+
+int writeZvqFromFitsImage(fitsfile* file, const FitsImage& image, std::FILE* out) {
     const std::int32_t chunkRows = chunkRowsFor(image.width, image.height);
     ZvqRowWriter writer(out, image.dataType, image.width, image.height, RowOrder::BottomUp);
     const int row = image.dataType > 0 ? convertIntRows(file, image, chunkRows, writer)
@@ -191,17 +199,33 @@ int writeZvqFromFits(fitsfile* file, std::FILE* out) {
     return row != 0 ? row : writer.finish();
 }
 
+}  // namespace
+
+int writeZvqFromFits(fitsfile* file, std::FILE* out) {
+    FitsImage image;
+    if (int row = readFitsImage(file, image)) return row;
+    return writeZvqFromFitsImage(file, image, out);
+}
+
 ConversionResult convertFitsFileToZvq(const std::string& input, const std::string& output) {
     ConversionResult result;
-    // Only a regular file: a FIFO or device would block the run or never end.
+    // Only a regular file: a FIFO or device would block the run or never end. The file is
+    // opened and checked once; CFITSIO then opens that same file through its descriptor,
+    // so nothing swapped in under the name meanwhile is read (the name itself only where
+    // /proc is missing).
+    FileHandle checked(quorvix::openRegularFileForReading(input));
+    std::string opened = "/proc/self/fd/" + std::to_string(checked ? ::fileno(checked.get()) : -1);
+    if (checked && !quorvix::isRegularFile(opened)) opened = diskFileName(input);
     fitsfile* file = nullptr;
     int status = 0;
-    if (!quorvix::isRegularFile(input) ||
-        fits_open_diskfile(&file, diskFileName(input).c_str(), READONLY, &status) != 0) {
+    if (!checked || fits_open_diskfile(&file, opened.c_str(), READONLY, &status) != 0) {
         result.fail(status == MEMORY_ALLOCATION ? zvq::kFitsNoMemoryInput : zvq::kFitsOpenInput);
         return result;
     }
-    result = writeZvqFile(input, output, [&](std::FILE* out) { return writeZvqFromFits(file, out); });
+    FitsImage image;
+    result.fail(readFitsImage(file, image));
+    if (result.code == 0)
+        result = writeZvqFile(input, output, [&](std::FILE* out) { return writeZvqFromFitsImage(file, image, out); });
     status = 0;
     result.failOnClose(fits_close_file(file, &status) != 0 ? zvq::kFitsCloseInput : 0);
     return result;

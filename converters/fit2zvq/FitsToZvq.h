@@ -24,13 +24,13 @@ int zvqDataTypeOf(int equivalentImageType);
 // Converts the image of an open FITS file to the ZVQ file out. Returns 0 or the error
 // row: 12 reading the HDU type, 13 no image, 14 its parameters (or a size that is not
 // positive or too wide for a chunk buffer), 15 not two axes (a third of length 1 is
-// accepted), 8 reading the pixels, 57 values beyond 32 bits, 2 out of memory, and the
-// ZVQ output rows 46, 48, 50.
+// accepted), 58 larger than the system's image limit, 8 reading the pixels, 57 values
+// beyond 32 bits, 2 out of memory, and the ZVQ output rows 46, 48, 50.
 int writeZvqFromFits(fitsfile* file, std::FILE* out);
 
 // The whole conversion between two named files: 5 and 4 for opening and closing the
 // input (its name taken literally), 43 and 44 for the output, which is replaced only by
-// a complete file.
+// a complete file and created only after the image's parameters have been accepted.
 ConversionResult convertFitsFileToZvq(const std::string& input, const std::string& output);
 
 // The same conversion on byte buffers, without files on disk.

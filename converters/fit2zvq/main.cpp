@@ -2,6 +2,11 @@
 #include "ConverterProtocol.h"
 #include "FitsToZvq.h"
 
+namespace {
+constexpr conv::ProtocolSpec kProtocol =
+    conv::inputToZvqProtocol("fit2zvq", "Converts the image of a FITS file into a ZVQ file.");
+}  // namespace
+
 int main(int argc, char** argv) {
-    return conv::runConverter(argc, argv, conv::kInputToZvqProtocol, &conv::convertFitsFileToZvq);
+    return conv::runConverter(argc, argv, kProtocol, &conv::convertFitsFileToZvq);
 }

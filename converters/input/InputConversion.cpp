@@ -22,6 +22,7 @@ ConversionResult writeZvqFile(const std::string& input, const std::string& outpu
 }
 
 ConversionResult convertFileToZvq(const std::string& input, const std::string& output, const InputFileRows& rows,
+                                  const std::function<int(std::FILE* in)>& readHeader,
                                   const std::function<int(std::FILE* in, std::FILE* out)>& convert) {
     // Only a regular file: a FIFO or device would block the run or never end.
     FileHandle in(quorvix::openRegularFileForReading(input));
@@ -30,7 +31,10 @@ ConversionResult convertFileToZvq(const std::string& input, const std::string& o
         result.fail(rows.openInput);
         return result;
     }
-    ConversionResult result = writeZvqFile(input, output, [&](std::FILE* out) { return convert(in.get(), out); });
+    ConversionResult result;
+    result.fail(readHeader(in.get()));
+    if (result.code == 0)
+        result = writeZvqFile(input, output, [&](std::FILE* out) { return convert(in.get(), out); });
     result.failOnClose(std::fclose(in.release()) != 0 ? rows.closeInput : 0);
     return result;
 }

@@ -15,10 +15,13 @@ struct InputFileRows {
     int closeInput;  // closing the input fails
 };
 
-// Runs convert(in, out) from the file input to a new ZVQ file output. An output naming
-// the input itself is refused with 43 (it would destroy the input), as is one that
-// cannot be created; a failed run leaves the previous output (or none) in place.
+// Runs readHeader(in), then convert(in, out), from the file input to a new ZVQ file
+// output. The output is created only after readHeader has accepted the input, so that
+// a refused header (an image too large among them) writes nothing at all. An output
+// naming the input itself is refused with 43 (it would destroy the input), as is one
+// that cannot be created; a failed run leaves the previous output (or none) in place.
 ConversionResult convertFileToZvq(const std::string& input, const std::string& output, const InputFileRows& rows,
+                                  const std::function<int(std::FILE* in)>& readHeader,
                                   const std::function<int(std::FILE* in, std::FILE* out)>& convert);
 
 // The output side alone, for a converter whose library opens the input by name:

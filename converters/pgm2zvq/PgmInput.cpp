@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include "ErrorMessageTable.h"
+#include "ImageLimits.h"
 #include "ZvqRowWriter.h"
 
 namespace conv {
@@ -76,6 +77,7 @@ int readPgmLayout(std::FILE* in, PgmLayout& layout) {
         const std::int64_t left = bytesLeft(in);
         if (left < 0 || static_cast<std::uint64_t>(left) < need) return zvq::kPgmReadImage;
     }
+    if (!zvq::withinImageLimits(width, height)) return zvq::kImageTooLarge;
     return zvq::kNoError;
 }
 

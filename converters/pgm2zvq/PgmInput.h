@@ -18,7 +18,8 @@ struct PgmLayout {
 // Reads the header from the start of the file and leaves the file at the first sample.
 // Returns 0, or 39 for a header that is not a P2/P5 PGM with a positive size and a
 // maxval of 1..65535, or an image too wide for a chunk buffer. A binary raster that the
-// file cannot hold is refused with 37 before any buffer is allocated.
+// file cannot hold is refused with 37 before any buffer is allocated, an image larger
+// than the system's image limit with 58.
 int readPgmLayout(std::FILE* in, PgmLayout& layout);
 
 // Reads the next `rows` rows of samples into values (rows x width). Returns 0, or 37

@@ -15,6 +15,10 @@ namespace conv {
 int writeZvqFromPgm(std::FILE* in, std::FILE* out) {
     PgmLayout layout;
     if (int row = readPgmLayout(in, layout)) return row;
+    return writeZvqFromPgm(in, out, layout);
+}
+
+int writeZvqFromPgm(std::FILE* in, std::FILE* out, const PgmLayout& layout) {
     const std::int32_t chunkRows = chunkRowsFor(layout.width, layout.height);
     const std::size_t chunkValues = static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(chunkRows);
     auto scratch = allocateBytes(chunkValues * static_cast<std::size_t>(layout.bytesPerSample()));
@@ -31,11 +35,16 @@ int writeZvqFromPgm(std::FILE* in, std::FILE* out) {
 }
 
 ConversionResult convertPgmFileToZvq(const std::string& input, const std::string& output) {
-    return convertFileToZvq(input, output, {zvq::kPgmOpenInput, zvq::kPgmCloseInput}, &writeZvqFromPgm);
+    PgmLayout layout;
+    return convertFileToZvq(
+        input, output, {zvq::kPgmOpenInput, zvq::kPgmCloseInput},
+        [&](std::FILE* in) { return readPgmLayout(in, layout); },
+        [&](std::FILE* in, std::FILE* out) { return writeZvqFromPgm(in, out, layout); });
 }
 
 int convertPgmBytesToZvq(std::span<const std::uint8_t> pgm, std::vector<std::uint8_t>& zvq) {
-    return convertInMemory(pgm, zvq, zvq::kPgmOpenInput, zvq::kZvqOpenOutput, &writeZvqFromPgm);
+    return convertInMemory(pgm, zvq, zvq::kPgmOpenInput, zvq::kZvqOpenOutput,
+                           [](std::FILE* in, std::FILE* out) { return writeZvqFromPgm(in, out); });
 }
 
 }  // namespace conv

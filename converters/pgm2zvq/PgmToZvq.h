@@ -9,16 +9,20 @@
 #include <vector>
 
 #include "ConverterProtocol.h"
+#include "PgmInput.h"
 
 namespace conv {
 
 // Reads the PGM from the start of in and writes the ZVQ file to out. Returns 0 or the
-// error row: 39 and 37 for the input (see PgmInput.h), 31 out of memory, the ZVQ
+// error row: 39, 37 and 58 for the input (see PgmInput.h), 31 out of memory, the ZVQ
 // output rows 46, 48 and 50.
 int writeZvqFromPgm(std::FILE* in, std::FILE* out);
+// The same after readPgmLayout has accepted the header into layout.
+int writeZvqFromPgm(std::FILE* in, std::FILE* out, const PgmLayout& layout);
 
 // The whole conversion between two named files: 33 and 34 for opening and closing
-// the input, 43 and 44 for the output, which is replaced only by a complete file.
+// the input, 43 and 44 for the output, which is replaced only by a complete file and
+// created only after the header has been accepted.
 ConversionResult convertPgmFileToZvq(const std::string& input, const std::string& output);
 
 // The same conversion on byte buffers, without files on disk.

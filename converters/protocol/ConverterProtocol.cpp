@@ -37,7 +37,27 @@ bool writeReport(std::FILE* out, const std::string& text) {
     return text.empty() || (std::fwrite(text.data(), 1, text.size(), out) == text.size() && std::fflush(out) == 0);
 }
 
+// The usage line followed by what the program does, its modes and its exit codes.
+std::string helpText(const ProtocolSpec& protocol) {
+    const std::string name = protocol.programName;
+    return usageLine(protocol) + protocol.summary +
+           "\n\n"
+           "  " + name + " INPUT OUTPUT X             converts INPUT into OUTPUT; X is ignored;\n"
+           "                                     errors go to standard error\n"
+           "  " + name + " INPUT OUTPUT X ERRORFILE   the same, errors go to ERRORFILE\n"
+           "  " + name + "                            the names from " + protocol.inputVariable + ", " +
+           protocol.outputVariable + " and " + kErrorFileVariable + "\n\n"
+           "An error file is removed after a successful run. The exit code is 0 on success,\n"
+           "1 for a wrong number of arguments, otherwise the number of the error's message.\n";
+}
+
 }  // namespace
+
+std::string usageLine(const ProtocolSpec& protocol) {
+    const std::string name = protocol.programName ? protocol.programName : "";
+    return "Usage: " + name + " INPUT OUTPUT X [ERRORFILE], or " + name + " alone with the names in " +
+           protocol.inputVariable + ", " + protocol.outputVariable + " and " + kErrorFileVariable + "\n";
+}
 
 std::string environmentValue(const char* name) {
     const char* value = std::getenv(name);
@@ -79,7 +99,11 @@ int runConverter(int argc, char** argv, const ProtocolSpec& protocol, ConvertFun
         mode.input = argv[1];
         mode.output = argv[2];
         mode.errorFile = argv[args];
+    } else if (protocol.programName != nullptr && args == 1 && std::string_view(argv[1]) == "--help") {
+        return writeReport(stdout, helpText(protocol)) ? zvq::kNoError : zvq::kWrongArgumentCount;
     } else {
+        // Nothing else is written: no error output exists yet.
+        if (protocol.programName != nullptr) writeReport(stderr, usageLine(protocol));
         return zvq::kWrongArgumentCount;
     }
 

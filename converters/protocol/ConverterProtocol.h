@@ -13,13 +13,24 @@ struct ProtocolSpec {
     const char* outputVariable;  // WNX_ZVQOUTFN or WNX_OUTFN
     int stdErrArgCount;          // argument count of the standard-error mode
     int errorFileArgCount;       // argument count of the error-file mode (the last argument names it)
+    // The program's name and what it converts, for a converter that explains itself: a
+    // wrong argument count then also prints a usage line on standard error (the exit
+    // code stays 1), and a lone "--help" prints the usage on standard output and exits
+    // with 0. Without them a wrong argument count exits silently.
+    const char* programName = nullptr;
+    const char* summary = nullptr;
 };
 
 // bmp2zvq: 3 arguments (third ignored) report to standard error, 4 arguments name
 // the error file last (third ignored).
 inline constexpr ProtocolSpec kBmpToZvqProtocol{"WNX_INFN", "WNX_ZVQOUTFN", 3, 4};
-// fit2zvq, tif2zvq, pgm2zvq: the same variables and modes as bmp2zvq.
-inline constexpr ProtocolSpec kInputToZvqProtocol = kBmpToZvqProtocol;
+// fit2zvq, tif2zvq, pgm2zvq: the same variables and modes as bmp2zvq, with a usage line.
+constexpr ProtocolSpec inputToZvqProtocol(const char* programName, const char* summary) {
+    ProtocolSpec spec = kBmpToZvqProtocol;
+    spec.programName = programName;
+    spec.summary = summary;
+    return spec;
+}
 // zvq2bmp, zvq2fit, zvq2pgm: 2 arguments report to standard error, 3 name the error file.
 inline constexpr ProtocolSpec kFromZvqProtocol{"WNX_ZVQINFN", "WNX_OUTFN", 2, 3};
 
@@ -47,6 +58,9 @@ struct ConversionResult {
 };
 
 using ConvertFunction = ConversionResult (*)(const std::string& input, const std::string& output);
+
+// The one-line usage of a converter that explains itself (ending in a newline).
+std::string usageLine(const ProtocolSpec& protocol);
 
 // Runs one converter process: picks the mode, sets up the error output, converts,
 // reports and returns the exit code.

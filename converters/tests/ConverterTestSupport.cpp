@@ -69,16 +69,21 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     char errPath[] = "/tmp/quorvix-stderr-XXXXXX";
     int errFd = ::mkstemp(errPath);
     if (errFd < 0) throw std::runtime_error("mkstemp failed");
+    char outPath[] = "/tmp/quorvix-stdout-XXXXXX";
+    int outFd = ::mkstemp(outPath);
+    if (outFd < 0) throw std::runtime_error("mkstemp failed");
 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, errFd, 2);
+    posix_spawn_file_actions_adddup2(&actions, outFd, 1);
 
     RunResult result;
     pid_t pid = 0;
     int rc = ::posix_spawn(&pid, path.c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     ::close(errFd);
+    ::close(outFd);
     if (rc == 0) {
         int status = 0;
         ::waitpid(pid, &status, 0);
@@ -86,6 +91,8 @@ RunResult runProgram(const std::string& program, const std::vector<std::string>&
     }
     result.errorText = readText(errPath);
     ::unlink(errPath);
+    result.outputText = readText(outPath);
+    ::unlink(outPath);
     return result;
 }
 

@@ -29,6 +29,7 @@ private:
 struct RunResult {
     int exitCode = -1;      // the process's exit status, or -1 when it did not exit normally
     std::string errorText;  // what it wrote to standard error
+    std::string outputText; // what it wrote to standard output
 };
 
 // Runs build/bin/<program> (the folder of the running test) with the given arguments;

@@ -15,6 +15,7 @@
 #include "ConverterTestSupport.h"
 #include "ErrorMessageTable.h"
 #include "FileSizeLimit.h"
+#include "ImageLimits.h"
 #include "SmallFileSystem.h"
 
 using namespace convtest;
@@ -293,5 +294,153 @@ TEST(ConverterProtocol, AMessageTheErrorFileCannotHoldGoesToStandardError) {
         RunResult run = runProgram(c.name, c.args(dir.file("in"), dir.file("out"), &errorFile));
         EXPECT_EQ(run.exitCode, c.badInputCode);
         EXPECT_EQ(run.errorText, report(c.badInputCode));
+    }
+}
+
+namespace {
+
+void appendLE16(std::vector<std::uint8_t>& b, std::uint16_t v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void appendLE32(std::vector<std::uint8_t>& b, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+}
+
+// An 8-bit greyscale TIFF of one uncompressed strip whose pixels start right after its
+// directory (at byte 122).
+std::vector<std::uint8_t> tiffHeader(std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> b{'I', 'I', 42, 0};
+    appendLE32(b, 8);
+    const std::uint32_t entries[][3] = {
+        {256, 4, width}, {257, 4, height}, {258, 3, 8}, {259, 3, 1},  {262, 3, 1},
+        {273, 4, 122},   {277, 3, 1},      {278, 4, height}, {279, 4, width * height},
+    };
+    appendLE16(b, 9);
+    for (const auto& [tag, type, value] : entries) {
+        appendLE16(b, static_cast<std::uint16_t>(tag));
+        appendLE16(b, static_cast<std::uint16_t>(type));
+        appendLE32(b, 1);
+        if (type == 3) {
+            appendLE16(b, static_cast<std::uint16_t>(value));
+            appendLE16(b, 0);
+        } else {
+            appendLE32(b, value);
+        }
+    }
+    appendLE32(b, 0);
+    return b;
+}
+
+// One FITS header block of an 8-bit image.
+std::vector<std::uint8_t> fitsHeader(std::uint32_t width, std::uint32_t height) {
+    std::string text;
+    const auto card = [&text](const std::string& key, const std::string& value) {
+        std::string c = key;
+        c.resize(8, ' ');
+        c += "= " + std::string(20 - value.size(), ' ') + value;
+        c.resize(80, ' ');
+        text += c;
+    };
+    card("SIMPLE", "T");
+    card("BITPIX", "8");
+    card("NAXIS", "2");
+    card("NAXIS1", std::to_string(width));
+    card("NAXIS2", std::to_string(height));
+    std::string end = "END";
+    end.resize(80, ' ');
+    text += end;
+    text.resize(2880, ' ');
+    return {text.begin(), text.end()};
+}
+
+std::vector<std::uint8_t> pgmHeader(std::uint32_t width, std::uint32_t height) {
+    const std::string text = "P5\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    return {text.begin(), text.end()};
+}
+
+// A BMP's headers, 24 bits per pixel, rows of width * 3 bytes padded to 4.
+std::vector<std::uint8_t> bmpHeader(std::uint32_t width, std::uint32_t height) {
+    std::vector<std::uint8_t> b{'B', 'M'};
+    const std::uint32_t row = (width * 3 + 3) / 4 * 4;
+    appendLE32(b, 54 + row * height);
+    appendLE32(b, 0);
+    appendLE32(b, 54);
+    appendLE32(b, 40);
+    appendLE32(b, width);
+    appendLE32(b, height);
+    appendLE16(b, 1);
+    appendLE16(b, 24);
+    for (int i = 0; i < 6; ++i) appendLE32(b, 0);
+    return b;
+}
+
+// The headers, then a hole up to the size the pixels need: the file claims all of them
+// but uses no disk for them.
+void writeSparse(const std::string& path, const std::vector<std::uint8_t>& header, std::uint64_t pixelBytes) {
+    writeBytes(path, header);
+    fs::resize_file(path, header.size() + pixelBytes);
+}
+
+}  // namespace
+
+// Every input converter checks the image size from the header, before it creates any
+// output, against the system's image limit: a file claiming 30000 x 20000 pixels (1.8 GB
+// that uses no disk) ends at once with its own row, and nothing is written beside it.
+TEST(ConverterProtocol, OversizedImagesAreRefusedBeforeAnyOutput) {
+    struct Case {
+        const char* converter;
+        std::function<std::vector<std::uint8_t>(std::uint32_t, std::uint32_t)> header;
+        std::uint64_t bytesPerPixel;
+    };
+    const Case cases[] = {
+        {"bmp2zvq", bmpHeader, 3},
+        {"fit2zvq", fitsHeader, 1},
+        {"tif2zvq", tiffHeader, 1},
+        {"pgm2zvq", pgmHeader, 1},
+    };
+    const std::pair<std::uint32_t, std::uint32_t> sizes[] = {{30000, 20000}, {6145, 4}, {4, 4097}};
+    for (const Case& c : cases) {
+        for (const auto& [width, height] : sizes) {
+            SCOPED_TRACE(std::string(c.converter) + " " + std::to_string(width) + " x " + std::to_string(height));
+            TempDir dir;
+            writeSparse(dir.file("in"), c.header(width, height), std::uint64_t{width} * height * c.bytesPerPixel + 4 * width);
+            const RunResult run = runProgram(c.converter, {dir.file("in"), dir.file("out.zvq"), "x", dir.file("err.txt")});
+            EXPECT_EQ(run.exitCode, zvq::kImageTooLarge);
+            EXPECT_EQ(readText(dir.file("err.txt")), report(zvq::kImageTooLarge));
+            EXPECT_EQ(folderEntries(dir), (std::vector<std::string>{"err.txt", "in"}));
+        }
+    }
+    // The limit itself converts.
+    TempDir dir;
+    writeBytes(dir.file("in"), makeBmp(zvq::kMaxImageWidth, 1, 24, [](int, int) { return Bgr{1, 2, 3}; }));
+    EXPECT_EQ(runProgram("bmp2zvq", {dir.file("in"), dir.file("out.zvq"), "x"}).exitCode, 0);
+}
+
+// fit2zvq, tif2zvq and pgm2zvq explain themselves: a wrong argument count prints one
+// usage line on standard error (the exit code stays 1 and no file is made), "--help"
+// prints the usage on standard output and exits with 0. bmp2zvq and the output
+// converters stay silent, as their protocol has it.
+TEST(ConverterProtocol, InputConvertersPrintTheirUsage) {
+    for (const char* name : {"fit2zvq", "tif2zvq", "pgm2zvq"}) {
+        const std::string usage = std::string("Usage: ") + name + " INPUT OUTPUT X [ERRORFILE], or " + name +
+                                  " alone with the names in WNX_INFN, WNX_ZVQOUTFN and WNX_ERROUTFN\n";
+        for (int count : {1, 2, 5}) {
+            SCOPED_TRACE(std::string(name) + " with " + std::to_string(count) + " arguments");
+            TempDir dir;
+            std::vector<std::string> args;
+            for (int i = 0; i < count; ++i) args.push_back(dir.file(std::to_string(i) + ".arg"));
+            const RunResult run = runProgram(name, args);
+            EXPECT_EQ(run.exitCode, zvq::kWrongArgumentCount);
+            EXPECT_EQ(run.errorText, usage);
+            EXPECT_EQ(run.outputText, "");
+            EXPECT_TRUE(folderEntries(dir).empty());
+        }
+        SCOPED_TRACE(std::string(name) + " --help");
+        const RunResult help = runProgram(name, {"--help"});
+        EXPECT_EQ(help.exitCode, 0);
+        EXPECT_EQ(help.errorText, "");
+        EXPECT_EQ(help.outputText.rfind(usage, 0), 0u) << help.outputText;
+        EXPECT_NE(help.outputText.find("ERRORFILE"), std::string::npos);
     }
 }

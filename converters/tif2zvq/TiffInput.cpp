@@ -7,6 +7,7 @@
 #include <new>
 
 #include "ErrorMessageTable.h"
+#include "ImageLimits.h"
 #include "ZvqRowWriter.h"
 
 namespace conv {
@@ -95,6 +96,7 @@ int readTiffLayout(TIFF* tif, TiffLayout& layout) {
     if (samples != 1 || photometric != PHOTOMETRIC_MINISBLACK || !(unsignedInt || float32))
         return zvq::kTiffNotGreyscale;
     if (!acceptableSize(width, height)) return zvq::kTiffReadParameters;
+    if (!zvq::withinImageLimits(width, height)) return zvq::kImageTooLarge;
     layout.width = static_cast<std::int32_t>(width);
     layout.height = static_cast<std::int32_t>(height);
     layout.bitsPerSample = bits;

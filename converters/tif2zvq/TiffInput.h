@@ -38,7 +38,8 @@ struct TiffLayout {
 // Reads the tags of the first page. Returns 0; 53 when a tag cannot be read, the size
 // is not positive or too wide for a chunk buffer, or a tile is larger than one; 56 for
 // anything but one sample per pixel (no RGB, no palette, no extra alpha), black as
-// the smallest value, and one of the three sample formats above.
+// the smallest value, and one of the three sample formats above; 58 for an image
+// larger than the system's image limit.
 int readTiffLayout(TIFF* tif, TiffLayout& layout);
 
 // Rows per chunk: the tile length for tiled files, else up to 32.

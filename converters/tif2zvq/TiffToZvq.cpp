@@ -10,12 +10,20 @@
 
 namespace conv {
 
-int writeZvqFromTiff(std::FILE* in, std::FILE* out) {
-    TiffHandle tif = openTiff(in, "input");
-    if (!tif) return zvq::kTiffReadParameters;
-    TiffLayout layout;
-    if (int row = readTiffLayout(tif.get(), layout)) return row;
+int readTiffSource(std::FILE* in, TiffSource& source) {
+    source.tif = openTiff(in, "input");
+    if (!source.tif) return zvq::kTiffReadParameters;
+    return readTiffLayout(source.tif.get(), source.layout);
+}
 
+int writeZvqFromTiff(std::FILE* in, std::FILE* out) {
+    TiffSource source;
+    if (int row = readTiffSource(in, source)) return row;
+    return writeZvqFromTiff(source, out);
+}
+
+int writeZvqFromTiff(TiffSource& source, std::FILE* out) {
+    const TiffLayout& layout = source.layout;
     const std::int32_t chunkRows = tiffChunkRows(layout);
     const std::size_t chunkWords = static_cast<std::size_t>(layout.width) * static_cast<std::size_t>(chunkRows);
     // Raw storage for int32 or float words: the layout says which it holds.
@@ -23,7 +31,7 @@ int writeZvqFromTiff(std::FILE* in, std::FILE* out) {
     auto words = allocateBytes(4 * std::uint64_t{chunkWords});
     if (!words) return zvq::kTiffNoMemoryInput;
 
-    TiffRowReader reader(tif.get(), layout);
+    TiffRowReader reader(source.tif.get(), layout);
     ZvqRowWriter writer(out, layout.zvqDataType(), layout.width, layout.height, RowOrder::TopDown);
     for (std::int32_t first = 0; first < layout.height; first += chunkRows) {
         const std::int32_t rows = std::min(chunkRows, layout.height - first);
@@ -36,11 +44,16 @@ int writeZvqFromTiff(std::FILE* in, std::FILE* out) {
 }
 
 ConversionResult convertTiffFileToZvq(const std::string& input, const std::string& output) {
-    return convertFileToZvq(input, output, {zvq::kTiffOpenInput, zvq::kTiffCloseInput}, &writeZvqFromTiff);
+    TiffSource source;
+    return convertFileToZvq(
+        input, output, {zvq::kTiffOpenInput, zvq::kTiffCloseInput},
+        [&](std::FILE* in) { return readTiffSource(in, source); },
+        [&](std::FILE*, std::FILE* out) { return writeZvqFromTiff(source, out); });
 }
 
 int convertTiffBytesToZvq(std::span<const std::uint8_t> tiff, std::vector<std::uint8_t>& zvq) {
-    return convertInMemory(tiff, zvq, zvq::kTiffOpenInput, zvq::kZvqOpenOutput, &writeZvqFromTiff);
+    return convertInMemory(tiff, zvq, zvq::kTiffOpenInput, zvq::kZvqOpenOutput,
+                           [](std::FILE* in, std::FILE* out) { return writeZvqFromTiff(in, out); });
 }
 
 }  // namespace conv

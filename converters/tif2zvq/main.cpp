@@ -2,6 +2,11 @@
 #include "ConverterProtocol.h"
 #include "TiffToZvq.h"
 
+namespace {
+constexpr conv::ProtocolSpec kProtocol =
+    conv::inputToZvqProtocol("tif2zvq", "Converts the first page of a greyscale TIFF file into a ZVQ file.");
+}  // namespace
+
 int main(int argc, char** argv) {
-    return conv::runConverter(argc, argv, conv::kInputToZvqProtocol, &conv::convertTiffFileToZvq);
+    return conv::runConverter(argc, argv, kProtocol, &conv::convertTiffFileToZvq);
 }

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "BmpOutput.h"
+#include "BmpHeaders.h"
 #include "ErrorMessageTable.h"
 
 namespace conv {
@@ -16,7 +16,7 @@ int readZvqLayout(std::FILE* in, ZvqLayout& layout) {
 
     // The pixel block is at most 4 x (2^31 - 1)^2 bytes, which still fits 64 bits.
     const std::uint64_t blockBytes = *zvq::pixelBlockBytes(parse.header.width, parse.header.height);
-    if (blockBytes > std::numeric_limits<std::uint32_t>::max() - kBmpPixelOffset) return zvq::kZvqReadParameters;
+    if (blockBytes > std::numeric_limits<std::uint32_t>::max() - bmp::kPixelOffset) return zvq::kZvqReadParameters;
     layout.bmpImageBytes = static_cast<std::uint32_t>(blockBytes);
 
     if (::fseeko(in, 0, SEEK_END) != 0) return zvq::kZvqPositionInput;

@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "BmpOutput.h"
+#include "BmpHeaders.h"
 #include "ConverterFiles.h"
 #include "AtomicFile.h"
 #include "ErrorMessageTable.h"
@@ -45,8 +45,8 @@ int writeBmpFromZvq(std::FILE* in, std::FILE* out, const ZvqLayout& layout) {
     const zvq::ZvqHeader& header = layout.header;
     const GreyScaling scaling(header);
 
-    const auto fileHeader = packFileHeader(makeFileHeader(layout.bmpImageBytes));
-    const auto infoHeader = packInfoHeader(makeInfoHeader(header.width, header.height, layout.bmpImageBytes));
+    const auto fileHeader = bmp::pack(bmp::pictureFileHeader(layout.bmpImageBytes));
+    const auto infoHeader = bmp::pack(bmp::pictureInfoHeader(header.width, header.height, layout.bmpImageBytes));
     if (std::fwrite(fileHeader.data(), 1, fileHeader.size(), out) != fileHeader.size())
         return zvq::kBmpWriteFileHeader;
     if (std::fwrite(infoHeader.data(), 1, infoHeader.size(), out) != infoHeader.size())

@@ -18,7 +18,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> zvqBytes;
     const int code = conv::convertBmpBytesToZvq(std::span<const std::uint8_t>(data, size), zvqBytes);
     if (code != 0) {
-        FUZZ_CHECK(code == zvq::kBmpReadFileHeader || code == zvq::kBmpReadInfoHeader || code == zvq::kBmpReadImage);
+        FUZZ_CHECK(code == zvq::kBmpReadFileHeader || code == zvq::kBmpReadInfoHeader || code == zvq::kBmpReadImage ||
+                   code == zvq::kImageTooLarge);
         // Refused while the headers were checked: nothing has been written.
         FUZZ_CHECK(zvqBytes.empty());
         return 0;

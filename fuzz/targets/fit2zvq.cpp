@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         FUZZ_CHECK(code == zvq::kFitsOpenInput || code == zvq::kFitsCloseInput || code == zvq::kFitsNoMemoryInput ||
                    code == zvq::kFitsReadImage || code == zvq::kFitsReadHduType || code == zvq::kFitsNoImage ||
                    code == zvq::kFitsReadParameters || code == zvq::kFitsWrongDimensions ||
-                   code == zvq::kFitsValuesBeyond32Bits);
+                   code == zvq::kFitsValuesBeyond32Bits || code == zvq::kImageTooLarge);
         return 0;
     }
     const zvq::ZvqHeader h = fuzzing::checkConvertedZvq(zvqBytes);

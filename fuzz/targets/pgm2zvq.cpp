@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::uint8_t> zvqBytes;
     const int code = conv::convertPgmBytesToZvq(std::span<const std::uint8_t>(data, size), zvqBytes);
     if (code != 0) {
-        FUZZ_CHECK(code == zvq::kPgmReadParameters || code == zvq::kPgmReadImage);
+        FUZZ_CHECK(code == zvq::kPgmReadParameters || code == zvq::kPgmReadImage || code == zvq::kImageTooLarge);
         return 0;
     }
     const zvq::ZvqHeader h = fuzzing::checkConvertedZvq(zvqBytes);

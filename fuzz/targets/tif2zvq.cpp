@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int code = conv::convertTiffBytesToZvq(std::span<const std::uint8_t>(data, size), zvqBytes);
     if (code != 0) {
         FUZZ_CHECK(code == zvq::kTiffReadParameters || code == zvq::kTiffReadImage || code == zvq::kTiffNoMemoryInput ||
-                   code == zvq::kTiffNotGreyscale);
+                   code == zvq::kTiffNotGreyscale || code == zvq::kImageTooLarge);
         return 0;
     }
     const zvq::ZvqHeader h = fuzzing::checkConvertedZvq(zvqBytes);

@@ -3,7 +3,7 @@
 // touching an existing output, and the program's Open shows the same row's message,
 // keeps the previous image and leaves no temporary ZVQ file behind. Files that only look
 // unusual (tiles, several pages) open; an image larger than the image store is refused
-// by the program as a BMP would be.
+// by its converter with the row of its own, and the program shows its own message for it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,7 +31,7 @@ struct BadImage {
     std::string fileName;  // the extension chooses the converter
     Bytes bytes;
     int code;                                   // the converter's row; 0: converted
-    std::optional<std::string_view> openError;  // the program's own message when the converter succeeded
+    std::optional<std::string_view> openError;  // the program's own message, when it shows one
 };
 
 Bytes truncated(Bytes b, std::size_t size) {
@@ -77,7 +77,9 @@ std::vector<BadImage> badImages() {
     add("FITS: no data block", "a.fits", truncated(fits, 2880), zvq::kFitsReadImage);
     add("FITS: NAXIS1 of 2^31 - 1", "a.fits", withCard(fits, "NAXIS1", "2147483647"), zvq::kFitsReadParameters);
     add("FITS: NAXIS2 of 2^31", "a.fits", withCard(fits, "NAXIS2", "2147483648"), zvq::kFitsReadParameters);
-    add("FITS: NAXIS2 of 2^31 - 1, data of 2 rows", "a.fits", withCard(fits, "NAXIS2", "2147483647"), zvq::kFitsReadImage);
+    // Refused for its size from the header, before the missing rows are looked for.
+    add("FITS: NAXIS2 of 2^31 - 1, data of 2 rows", "a.fits", withCard(fits, "NAXIS2", "2147483647"),
+        zvq::kImageTooLarge, msg::kImageTooLarge);
     add("FITS: NAXIS 1", "a.fits", inputfixtures::fitsBytes({.bitpix = 16, .axes = std::vector<long>{5}}),
         zvq::kFitsWrongDimensions);
     add("FITS: NAXIS 3", "a.fits", inputfixtures::fitsBytes({.bitpix = 16, .width = 2, .height = 2, .extraAxes = {3}}),
@@ -106,15 +108,15 @@ std::vector<BadImage> badImages() {
     add("TIFF: tiled", "a.tiff", tiled, 0);
     add("TIFF: three pages", "a.tif", inputfixtures::tiffBytes({.width = 3, .height = 2, .pages = 3}), 0);
     add("TIFF: wider than the image store", "a.tif", inputfixtures::tiffBytes({.width = 6145, .height = 1, .compression = 8}),
-        0, msg::kImageTooLarge);
+        zvq::kImageTooLarge, msg::kImageTooLarge);
 
     add("PGM: empty file", "a.pgm", {}, zvq::kPgmReadParameters);
     add("PGM: maxval 0", "a.pgm", text("P5 2 1 0\n\0\0"), zvq::kPgmReadParameters);
     add("PGM: raster cut short", "a.pgm", text("P5 2 2 255\nabc"), zvq::kPgmReadImage);
     add("PGM: absurd size, no raster", "a.pgm", text("P5 16777216 2147483647 65535\n"), zvq::kPgmReadImage);
     add("PGM: too wide for a chunk", "a.pgm", text("P5 16777217 1 255\n"), zvq::kPgmReadParameters);
-    add("PGM: taller than the image store", "a.pgm", inputfixtures::makePgm({.width = 1, .height = 4097}), 0,
-        msg::kImageTooLarge);
+    add("PGM: taller than the image store", "a.pgm", inputfixtures::makePgm({.width = 1, .height = 4097}),
+        zvq::kImageTooLarge, msg::kImageTooLarge);
     return cases;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BmpHeaders.h"
 #include "PixelVector.h"
 
 namespace quorvix {
@@ -34,18 +35,6 @@ struct DisplayState {
 };
 
 // The 40-byte info header of the display bitmap, preset by an open.
-struct BitmapInfoHeader {
-    std::int32_t size = 40;
-    std::int32_t width = 0;
-    std::int32_t height = 0;
-    std::int16_t planes = 1;
-    std::int16_t bitCount = 32;
-    std::int32_t compression = 0;
-    std::int32_t imageSize = 0;
-    std::int32_t xPelsPerMeter = 0;
-    std::int32_t yPelsPerMeter = 0;
-    std::int32_t colorsUsed = 0;
-    std::int32_t colorsImportant = 0;
-};
+using BitmapInfoHeader = bmp::InfoHeader;
 
 }  // namespace quorvix

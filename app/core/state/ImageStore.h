@@ -4,12 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "ImageLimits.h"
 #include "PixelVector.h"
 
 namespace quorvix {
 
-inline constexpr std::int32_t kMaxImageWidth = 6144;
-inline constexpr std::int32_t kMaxImageHeight = 4096;
+inline constexpr std::int32_t kMaxImageWidth = zvq::kMaxImageWidth;
+inline constexpr std::int32_t kMaxImageHeight = zvq::kMaxImageHeight;
 
 struct ImageStore {
     std::int32_t width = kMaxImageWidth;    // placeholder while no image is open

@@ -1,10 +1,13 @@
 // Reading SpecCal.txt: the character scan, the comma count, the numeric fields and
 // the wavelength of every column.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "CoreTestFixture.h"
 #include "CoreMessages.h"
 #include "ReadCalibration.h"
+#include "SwapOnLook.h"
 
 namespace quorvix::testing {
 namespace {
@@ -108,6 +111,28 @@ TEST_F(CalibrationTest, MissingOrUnreadableFileIsSilent) {
         EXPECT_FALSE(session->roi.xUnitsWavelength);
         EXPECT_EQ(cal().c0, 0.0f);
         EXPECT_EQ(cal().a, (std::array<float, 4>{1, 0, 0, 0}));
+    }
+}
+
+// The file is opened once and checked as opened: a FIFO at the name, also one swapped in
+// just after a look at the name, ends the read silently at once instead of waiting for
+// a writer that never comes.
+TEST_F(CalibrationTest, AFifoAtTheNameIsNotWaitedOn) {
+    for (const bool swappedAfterLook : {false, true}) {
+        SCOPED_TRACE(swappedAfterLook ? "swapped after a look" : "planted");
+        fs::remove_all(calFile());
+        convtest::writeText(calFile(), "400,0.5\r\n");
+        if (!swappedAfterLook) {
+            ASSERT_EQ(::mkfifo((calFile() + ".fifo").c_str(), 0600), 0);
+            fs::rename(calFile() + ".fifo", calFile());
+        }
+        FifoAfterLook swap(calFile());
+        session->calibration.available = true;
+        EXPECT_TRUE(returnsWithoutWaitingOn(calFile(), [&] { readCalibration(*session, calFile()); }))
+            << "the read waited on a FIFO";
+        EXPECT_TRUE(messages().empty());
+        // Without a look at the name first, the file read was SpecCal.txt itself.
+        EXPECT_EQ(cal().available, swappedAfterLook && !swap.swapped());
     }
 }
 

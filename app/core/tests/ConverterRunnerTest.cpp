@@ -9,6 +9,7 @@
 #include "CoreTestFixture.h"
 #include "ErrorMessageTable.h"
 #include "CoreMessages.h"
+#include "Folders.h"
 
 namespace quorvix::testing {
 namespace {
@@ -58,8 +59,8 @@ TEST_F(ConverterRunnerTest, FailedRunsNameTheConverter) {
         std::string message;
     };
     const Case cases[] = {
-        {"qvx-missing", "Error - cannot run converter qvx-missing"},
-        {"qvx-noexec", "Error - cannot run converter qvx-noexec"},
+        {"qvx-missing", msg::converterNotFound("qvx-missing", converterFolders())},
+        {"qvx-noexec", msg::converterNotFound("qvx-noexec", converterFolders())},
         {"qvx-code", "Error - converter qvx-code returned the unknown exit code " + unknownCode},
         {"qvx-signal", "Error - converter qvx-signal ended abnormally"},
     };
@@ -116,6 +117,36 @@ TEST_F(ConverterRunnerTest, OwnFolderComesBeforePath) {
     script("bmp2zvq", "exit 9");
     EXPECT_EQ(findConverter("bmp2zvq"), own);
     EXPECT_EQ(findConverter("qvx-none"), std::nullopt);
+}
+
+// A converter is run only from the program's own folder or an absolute PATH entry: one
+// planted in a relative entry (".", "bin", the empty entry), which names a folder below
+// wherever the program was started, is never run, and the message names the folders
+// that were searched.
+TEST_F(ConverterRunnerTest, RelativePathEntriesAreNeverSearched) {
+    const fs::path started = dir.path() / "images";
+    fs::create_directories(started / "bin");
+    const std::string ran = (dir.path() / "ran").string();
+    for (const fs::path& folder : {started, started / "bin"}) {
+        convtest::writeText((folder / "qvx-planted").string(), "#!/bin/sh\ntouch '" + ran + "'\n");
+        ::chmod((folder / "qvx-planted").c_str(), 0755);
+    }
+    const fs::path previous = fs::current_path();
+    fs::current_path(started);
+    for (const char* entry : {".", "bin", "./bin", ""}) {
+        SCOPED_TRACE(std::string("PATH entry '") + entry + "'");
+        ::setenv("PATH", (std::string(entry) + ":/usr/bin:/bin").c_str(), 1);
+        sink.messages.clear();
+        EXPECT_EQ(findConverter("qvx-planted"), std::nullopt);
+        EXPECT_EQ(runConverter(*session, "qvx-planted"), kConverterRunFailed);
+        EXPECT_FALSE(fs::exists(ran)) << "the planted converter ran";
+        std::vector<std::string> searched{programFolder(), "/usr/bin", "/bin"};
+        EXPECT_EQ(converterFolders(), searched);
+        EXPECT_EQ(messages(), std::vector<std::string>{msg::converterNotFound("qvx-planted", searched)});
+    }
+    fs::current_path(previous);
+    EXPECT_EQ(msg::converterNotFound("x", {"/opt/q/bin/", "/usr/bin"}),
+              "Error - cannot run converter x: not found in /opt/q/bin/, /usr/bin");
 }
 
 }  // namespace

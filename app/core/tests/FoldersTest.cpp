@@ -23,15 +23,55 @@ protected:
         EXPECT_EQ(::lstat(p.c_str(), &st), 0);
         return st.st_mode;
     }
+    // A folder of this user's alone: a real folder, owned by us, mode 0700.
+    static void expectPrivate(const fs::path& p) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(p.c_str(), &st), 0) << p;
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << p;
+        EXPECT_EQ(st.st_uid, ::geteuid()) << p;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << p;
+    }
 };
 
-TEST_F(FoldersTest, TmpIsUsedAsItIs) {
-    for (std::string value : {tmp.string(), tmp.string() + "/", std::string(300, 'a')}) {
+TEST_F(FoldersTest, PrivateTmpIsUsedAsItIs) {
+    ::chmod(tmp.c_str(), 0700);
+    for (std::string value : {tmp.string(), tmp.string() + "/"}) {
         ::setenv("TMP", value.c_str(), 1);
         ASSERT_TRUE(setUpTempFolder(*session));
         EXPECT_EQ(session->tempFolder, value);
         EXPECT_EQ(tempZvqPath(*session), value + "/Tmp.zvq");
     }
+    EXPECT_TRUE(messages().empty());
+}
+
+// In a TMP that others can write (or read), another user could plant a FIFO or a
+// picture as Pic.Bmp or read Tmp.zvq: the session works in a fresh private folder inside
+// it, which goes when the session ends, and never touches what was planted.
+TEST_F(FoldersTest, SharedTmpGetsAFreshPrivateFolderInside) {
+    ASSERT_EQ(::mkfifo((tmp / "Pic.Bmp").c_str(), 0666), 0);
+    convtest::writeText((tmp / "Tmp.zvq").string(), "planted");
+    for (const mode_t mode : {mode_t{01777}, mode_t{0755}}) {
+        SCOPED_TRACE(::testing::Message() << std::oct << mode);
+        ::chmod(tmp.c_str(), mode);
+        ::setenv("TMP", tmp.c_str(), 1);
+        auto own = std::make_unique<Session>(sink);
+        ASSERT_TRUE(setUpTempFolder(*own));
+        const fs::path folder = own->tempFolder;
+        EXPECT_EQ(folder.parent_path(), tmp);
+        EXPECT_TRUE(folder.filename().string().starts_with("quorvix-")) << folder;
+        expectPrivate(folder);
+        EXPECT_EQ(tempZvqPath(*own), (folder / "Tmp.zvq").string());
+        // A second session gets a folder of its own.
+        auto other = std::make_unique<Session>(sink);
+        ASSERT_TRUE(setUpTempFolder(*other));
+        EXPECT_NE(other->tempFolder, own->tempFolder);
+        convtest::writeText((folder / "Pic.Bmp").string(), "ours");
+        own.reset();
+        EXPECT_FALSE(fs::exists(folder)) << "the session's folder outlived it";
+        other.reset();
+    }
+    EXPECT_TRUE(fs::is_fifo(tmp / "Pic.Bmp"));
+    EXPECT_EQ(convtest::readText((tmp / "Tmp.zvq").string()), "planted");
     EXPECT_TRUE(messages().empty());
 }
 
@@ -52,7 +92,9 @@ TEST_F(FoldersTest, UnsetOrEmptyTmpGivesPrivateFolder) {
     EXPECT_TRUE(messages().empty());
 }
 
-TEST_F(FoldersTest, UnsafePrivateFolderIsRefused) {
+// The default folder's name taken by anything but a private folder of ours: a fresh
+// private folder beside it serves instead, and what holds the name is left alone.
+TEST_F(FoldersTest, TakenPrivateFolderNameFallsBackToAFreshFolder) {
     const fs::path folder = usePrivateTemp();
     const fs::path elsewhere = dir.path() / "elsewhere";
     fs::create_directory(elsewhere);
@@ -79,17 +121,41 @@ TEST_F(FoldersTest, UnsafePrivateFolderIsRefused) {
         SCOPED_TRACE(plant.what);
         fs::remove_all(folder);
         plant.make();
+        const mode_t planted = modeOf(folder);
+        session->tempFolder = "stale";
+        ASSERT_TRUE(setUpTempFolder(*session));
+        const fs::path fresh = session->tempFolder;
+        EXPECT_EQ(fresh.parent_path(), dir.path());
+        EXPECT_TRUE(fresh.filename().string().starts_with(folder.filename().string() + "-")) << fresh;
+        expectPrivate(fresh);
+        EXPECT_EQ(modeOf(folder), planted);
+        fs::remove_all(folder);
+    }
+    EXPECT_TRUE(messages().empty());
+}
+
+// A folder that cannot be made at all: a message, and nothing is then written anywhere
+// (the pipeline refuses to name a temporary file).
+TEST_F(FoldersTest, NoUsableTemporaryFolder) {
+    const std::string missing = (dir.path() / "missing").string();
+    for (const bool viaTmp : {false, true}) {
+        SCOPED_TRACE(viaTmp ? "TMP" : "TMPDIR");
+        if (viaTmp) {
+            ::setenv("TMP", missing.c_str(), 1);
+        } else {
+            ::unsetenv("TMP");
+            ::setenv("TMPDIR", missing.c_str(), 1);
+        }
         sink.messages.clear();
         session->tempFolder = "stale";
         EXPECT_FALSE(setUpTempFolder(*session));
         EXPECT_TRUE(session->tempFolder.empty());
-        EXPECT_EQ(messages(), std::vector<std::string>{msg::tempFolderRefused(folder.string())});
-        // Nothing is then written anywhere: the pipeline refuses to name a temporary file.
+        const std::string expected = viaTmp ? missing + "/quorvix-XXXXXX" : missing + "/quorvix-" + std::to_string(::geteuid());
+        EXPECT_EQ(messages(), std::vector<std::string>{msg::notCreated(expected)});
         sink.messages.clear();
         EXPECT_EQ(tempZvqPath(*session), "");
         EXPECT_EQ(messages(), std::vector<std::string>{std::string(msg::kNoTempFolder)});
     }
-    fs::remove_all(folder);
 }
 
 TEST_F(FoldersTest, AppDataFolderFromEachSource) {

@@ -189,6 +189,8 @@ TEST_F(OpenImageTest, SecondOpenResetsRegionsAndInversions) {
     EXPECT_EQ(session->mainZoom.baseFactor, 1024.0f / 6.0f);
 }
 
+// The converter refuses it from its header, before it writes anything; the program
+// shows its own message for it.
 TEST_F(OpenImageTest, OversizedImageIsRefusedBeforeItsPixelsAreRead) {
     openPrevious();
     for (auto [w, h] : {std::pair{6145, 1}, std::pair{1, 4097}}) {
@@ -197,8 +199,9 @@ TEST_F(OpenImageTest, OversizedImageIsRefusedBeforeItsPixelsAreRead) {
         writeGreyBmp(image("big.bmp"), w, h, 24, [](int, int) { return 5; });
         EXPECT_FALSE(openImage(*session, image("big.bmp")));
         EXPECT_EQ(messages(), std::vector<std::string>{std::string(msg::kImageTooLarge)});
-        EXPECT_FALSE(tempZvqExists());
-        EXPECT_FALSE(fs::exists(images / "big_error.txt"));
+        EXPECT_TRUE(fs::is_empty(tmp)) << "the converter wrote into the temporary folder";
+        EXPECT_EQ(convtest::readText((images / "big_error.txt").string()),
+                  zvq::errorMessageLine(zvq::kImageTooLarge) + "\n");
         expectPreviousIntact();
     }
 }

@@ -6,16 +6,21 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <vector>
 
+#include <unistd.h>
+
 #include "BuildDisplay.h"
 #include "DisplayBitmap.h"
 #include "DisplayBitmapRead.h"
 #include "DisplayMessages.h"
+#include "Folders.h"
+#include "SwapOnLook.h"
 #include "TestImages.h"
 
 namespace quorvix {
@@ -323,6 +328,92 @@ TEST_F(DisplayBitmapTest, OtherFilesAreLeftToAGeneralReader) {
         return static_cast<std::uint8_t*>(nullptr);
     }));
     EXPECT_EQ(openFileCount(), before);
+}
+
+// Only the bitmap this program wrote is decoded: the path is opened without following a
+// link and without waiting (a FIFO there never blocks), and a file of another kind, of
+// someone else or with another name besides is refused before a byte is decoded.
+TEST_F(DisplayBitmapTest, OnlyARegularFileOfOursIsRead) {
+    loadPicture(4, 2);
+    ASSERT_TRUE(buildDisplayBuffer(*session));
+    const fs::path own = folder / "own.bmp";
+    fs::rename(picture(), own);
+    struct Plant {
+        const char* what;
+        std::function<void()> make;
+    };
+    std::vector<Plant> plants = {
+        {"FIFO", [&] { ASSERT_EQ(::mkfifo(picture().c_str(), 0600), 0); }},
+        {"link to our bitmap", [&] { fs::create_symlink(own, picture()); }},
+        {"second name of our bitmap", [&] { fs::create_hard_link(own, picture()); }},
+    };
+    if (::geteuid() == 0) {
+        plants.push_back({"bitmap of another user", [&] {
+                              fs::copy_file(own, picture());
+                              ASSERT_EQ(::chown(picture().c_str(), 4242, 4242), 0);
+                          }});
+    }
+    for (const Plant& plant : plants) {
+        SCOPED_TRACE(plant.what);
+        fs::remove(picture());
+        plant.make();
+        ReadBack r;
+        EXPECT_TRUE(testing::returnsWithoutWaitingOn(picture().string(), [&] { r = readBack(picture().string(), 16); }))
+            << "the read waited on a FIFO";
+        EXPECT_FALSE(r.read);
+        EXPECT_FALSE(r.asked);
+    }
+}
+
+// After a failed write the file at the path may be anything (the previous picture,
+// something planted): the picture shown comes from the display buffer instead.
+TEST_F(DisplayBitmapTest, AfterAFailedWriteThePictureComesFromTheBuffer) {
+    loadPicture(4, 2);
+    ASSERT_TRUE(buildDisplayBuffer(*session));
+    const std::vector<std::uint8_t> planted = readFile(picture());  // a bitmap in our layout
+    invertGrey(*session);                                           // what the failed write held
+    const std::size_t stride = 16;
+    std::vector<std::uint8_t> expected(stride * 2, 0xAA);
+    topDownOpaquePixels(session->display.buffer, 4, 2, expected.data(), stride);
+    std::vector<std::uint8_t> rows(stride * 2, 0xAA);
+    const auto destination = [&rows](std::int32_t width, std::int32_t height, std::size_t& s) {
+        EXPECT_EQ(width, 4);
+        EXPECT_EQ(height, 2);
+        s = stride;
+        return rows.data();
+    };
+    ASSERT_TRUE(readDisplayPicture(*session, false, destination));
+    EXPECT_TRUE(rows == expected);
+    EXPECT_EQ(readFile(picture()), planted) << "the file was touched";
+    // After a good write the file itself is read back.
+    ASSERT_TRUE(readDisplayPicture(*session, true, destination));
+    EXPECT_FALSE(rows == expected);
+}
+
+// A TMP shared with other users, with a FIFO and a picture planted as Pic.Bmp: the
+// display is written and read in the session's own folder; nothing planted is touched.
+TEST_F(DisplayBitmapTest, PlantsInASharedTmpAreNeverRead) {
+    const fs::path shared = folder / "shared";
+    fs::create_directory(shared);
+    ::chmod(shared.c_str(), 01777);
+    ASSERT_EQ(::mkfifo((shared / "Pic.Bmp").c_str(), 0666), 0);
+    const char* previous = std::getenv("TMP");
+    const std::string saved = previous ? previous : "";
+    ::setenv("TMP", shared.c_str(), 1);
+    const bool ready = setUpTempFolder(*session);
+    previous ? ::setenv("TMP", saved.c_str(), 1) : ::unsetenv("TMP");
+    ASSERT_TRUE(ready);
+    EXPECT_NE(fs::path(session->tempFolder), shared);
+    loadPicture(4, 2);
+    ReadBack r;
+    EXPECT_TRUE(testing::returnsWithoutWaitingOn((shared / "Pic.Bmp").string(), [&] {
+        const bool written = buildDisplayBuffer(*session);
+        EXPECT_TRUE(written);
+        r = readBack(displayBitmapPath(*session), 16);
+    })) << "the display waited on the planted FIFO";
+    EXPECT_TRUE(r.read);
+    EXPECT_TRUE(fs::is_fifo(shared / "Pic.Bmp"));
+    EXPECT_TRUE(sink.messages.empty());
 }
 
 }  // namespace

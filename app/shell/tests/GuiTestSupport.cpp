@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 
+#include <QFile>
 #include <QPrinter>
 #include <QTest>
 
@@ -65,6 +66,9 @@ TestFolders::TestFolders(bool withAppData) : previousCurrent_(QDir::currentPath(
     QDir(dir_.path()).mkpath(QStringLiteral("appdata"));
     QDir(dir_.path()).mkpath(QStringLiteral("config"));
     QDir(dir_.path()).mkpath(QStringLiteral("run"));
+    // Private to the user, so that the program uses it as it is.
+    QFile::setPermissions(path(QStringLiteral("tmp")),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("TMP", path(QStringLiteral("tmp")).toUtf8());
     if (withAppData) {
         qputenv("AppData", path(QStringLiteral("appdata")).toUtf8());

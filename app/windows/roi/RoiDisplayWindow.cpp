@@ -101,8 +101,9 @@ void RoiDisplayWindow::load() {
     view_.picBox2->resetCoordinates();
 
     // The ROI image, its histogram, the thresholds and the bitmap file; a failed write
-    // has shown its message, and the picture is whatever the file holds.
-    loadPicture(loadRoiView(session_));
+    // has shown its message.
+    loadRoiView(session_);
+    loadPicture();
     zoomMenu_->clearChecks();
     invertItem_->setChecked(session_.roiView.invertDisplay);
     zoomMenu_->check("mnuImageZoom100");
@@ -118,13 +119,13 @@ void RoiDisplayWindow::load() {
     layoutView();
 }
 
-void RoiDisplayWindow::loadPicture(bool bitmapWritten) {
+void RoiDisplayWindow::loadPicture() {
     const RoiImage& r = session_.roiImage;
+    const std::size_t pixelBytes = 4 * static_cast<std::size_t>(std::max(r.width, 0)) * std::max(r.height, 0);
     QImage picture;
-    if (bitmapWritten && r.width > 0 && r.height > 0) picture = uninitializedPicture(r.width, r.height);
+    if (pixelBytes > 0 && session_.roiView.buffer.size() >= pixelBytes) picture = uninitializedPicture(r.width, r.height);
     if (picture.isNull()) {
-        // Whatever the file holds; a failed write has told the user already.
-        view_.picBox3->loadPicture(QString::fromStdString(displayBitmapPath(session_)));
+        view_.picBox3->clearPicture();
         return;
     }
     // The file holds exactly the buffer: reading it back would only repeat it.
@@ -168,9 +169,9 @@ void RoiDisplayWindow::fitZoom(bool toHeight) {
 }
 
 void RoiDisplayWindow::invertDisplay() {
-    const bool written = toggleRoiInvertDisplay(session_);
+    toggleRoiInvertDisplay(session_);
     invertItem_->setChecked(session_.roiView.invertDisplay);
-    loadPicture(written);
+    loadPicture();
     refreshView(session_.roiView.zoomText);
 }
 

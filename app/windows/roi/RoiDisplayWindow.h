@@ -41,9 +41,10 @@ protected:
 private:
     void buildMenus();
     void load();
-    // The ROI picture into picBox3: made from the display buffer when the bitmap file
-    // was written from it, otherwise read from whatever the file holds.
-    void loadPicture(bool bitmapWritten);
+    // The ROI picture into picBox3, made from the display buffer the bitmap file is
+    // written from; the file itself is never read back (after a failed write it may be
+    // anything).
+    void loadPicture();
     void layoutView();
 
     void zoomStep(bool in);
