@@ -98,18 +98,27 @@ def main():
             for f in os.listdir(out):
                 os.remove(os.path.join(out, f))
             results[name].append(timed(command))
-    med = {}
+    med, cpu = {}, {}
     for name, runs in results.items():
-        wall = statistics.median(r[0] for r in runs)
-        cpu = statistics.median(r[1] for r in runs)
-        med[name] = wall
-        print(f"{name:22s} wall {wall:7.2f} s  processor {cpu:7.2f} s")
-    print(f"median master: numpy / quorvix = {med['numpy median'] / med['quorvix median']:.2f} (goal >= 3)")
-    print(f"sigma-clip / median (quorvix) = {med['quorvix sigma-clip'] / med['quorvix median']:.2f} (goal <= 2)")
-    print(f"calibrate: numpy+astropy / quorvix = {med['numpy calibrate'] / med['quorvix calibrate']:.2f} (goal >= 3)")
+        med[name] = statistics.median(r[0] for r in runs)
+        cpu[name] = statistics.median(r[1] for r in runs)
+        print(f"{name:22s} wall {med[name]:7.2f} s  processor {cpu[name]:7.2f} s")
+
+    def ratio(slow, fast, goal):
+        print(f"{slow} / {fast}: wall {med[slow] / med[fast]:.2f}, processor {cpu[slow] / cpu[fast]:.2f} ({goal})")
+
+    ratio("numpy median", "quorvix median", "goal >= 3")
+    ratio("quorvix sigma-clip", "quorvix median", "goal <= 2")
+    ratio("numpy calibrate", "quorvix calibrate", "goal >= 3")
     for f in os.listdir(out):
         os.remove(os.path.join(out, f))
-    _, _, peak = timed([reduce, "master", "bias", "--method", "median", "-o", os.path.join(out, "50.fits"), *many])
+    # /usr/bin/time reports the peak of a process started afresh: a child forked from this
+    # Python process would carry the parent's resident size into its own peak.
+    report = os.path.join(a.work, "time.txt")
+    subprocess.run(["/usr/bin/time", "-f", "%M", "-o", report, reduce, "master", "bias", "--method", "median",
+                    "-o", os.path.join(out, "50.fits"), *many], check=True, stdout=subprocess.DEVNULL)
+    with open(report) as f:
+        peak = int(f.read().split()[-1])
     frame_kb = SIZE * SIZE * 4 / 1024
     print(f"50-frame median peak memory {peak / 1024:.0f} MiB = {peak / frame_kb:.2f} float frames (goal <= 4)")
 
