@@ -30,33 +30,13 @@ namespace bm = batch_messages;
 // initial-values file (read as the program reads it, with its messages). The display
 // thresholds and picture are not made: no output of the batch depends on them, and
 // their whole-image histogram would cost a pass over every frame.
-// The image calibrated by the masters into a FITS file of the temporary folder, which is
-// then opened as any image is; the names (where the outputs go, the SpecCal.txt read)
-// stay the image's own. The same pixels as quorvix-reduce calibrate writes.
-bool openCalibrated(Session& s, const std::string& path, const BatchOptions& options,
-                    const reduction::LoadedMasters& masters) {
-    auto frame = reduction::openFrame(s, path, s.tempFolder + "/Raw.zvq");
-    if (!frame) return false;
-    const std::string reduced = s.tempFolder + "/Reduced.fits";
-    try {
-        reduction::calibrateFrame(*frame, masters.masters, options.darkScale);
-        AtomicFile file = reduction::writeFitsFrame(reduced, *frame, masters.history);
-        if (!file.commitWritten()) throw reduction::ReductionError("cannot write " + reduced);
-    } catch (const reduction::ReductionError& e) {
-        s.showError(bm::mastersRefused(e.what()));
-        return false;
-    }
-    const bool opened = openImage(s, reduced);
-    ::unlink(reduced.c_str());
-    if (!opened) return false;
-    s.names = splitImagePath(path);
-    readCalibration(s, calibrationFilePath(s.names));
-    return true;
-}
-
 bool openLikeFileOpen(Session& s, const std::string& path, const BatchOptions& options,
                       const reduction::LoadedMasters* masters) {
-    if (!(masters ? openCalibrated(s, path, options, *masters) : openImage(s, path))) return false;
+    // With masters, the same pixels as quorvix-reduce calibrate writes.
+    const bool opened = masters ? reduction::openCalibratedImage(s, path, masters->masters, masters->history,
+                                                                 options.darkScale, bm::mastersRefused)
+                                : openImage(s, path);
+    if (!opened) return false;
     postLoadReset(s);
     ensureInitialValuesFile(s);
     readInitialValues(s, initialValuesPath(s));

@@ -120,6 +120,7 @@ bool openImageSteps(Session& session, const std::string& path) {
     if (zvqPath.empty()) return false;
     if (!convertImageToZvq(session, path, zvqPath)) return false;
     if (!loadZvqFile(session, zvqPath)) return false;
+    session.mastersApplied.clear();
     presetDisplayHeader(session);
     readCalibration(session, calibrationFilePath(session.names));
     return true;

@@ -59,6 +59,9 @@ struct Session {
 
     ImageStore image;
     ImageNames names;
+    // The master frames the open image was calibrated by before it was shown
+    // ("bias+dark+flat"); empty when it was opened as it is.
+    std::string mastersApplied;
     Calibration calibration;
     InitialValues initialValues;
 

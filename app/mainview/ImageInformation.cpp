@@ -11,7 +11,8 @@ ImageInformation imageInformation(const Session& session) {
             std::to_string(image.height),
             image.dataTypeName,
             image.minText,
-            image.maxText};
+            image.maxText,
+            session.mastersApplied.empty() ? std::string("None") : session.mastersApplied};
 }
 
 std::array<std::string, 6> aboutLines() {

@@ -15,6 +15,7 @@ struct ImageInformation {
     std::string dataType;
     std::string minimum;
     std::string maximum;
+    std::string masters;  // the master frames applied when it was opened, "None" without
 };
 
 // The open image's values, taken once when the window opens.

@@ -23,6 +23,8 @@ inline constexpr std::string_view kPerCentThresholds = "frmImageDisplayThreshold
 inline constexpr std::string_view kAbsoluteThresholds = "frmImageDisplayThresholdsAsAbsoluteValuesfrm";
 inline constexpr std::string_view kInformation = "frmImageInformationfrm";
 inline constexpr std::string_view kZoomCustom = "frmImageZoomCustomfrm";
+inline constexpr std::string_view kReduction = "frmImageReductionFramesfrm";
+inline constexpr std::string_view kStack = "frmImageStackImagesfrm";
 
 // Closed by Open before its file dialog (so a cancelled Open has closed them too).
 // The projection-limits dialogs edit the limits of the image's projections, so they go
@@ -43,8 +45,15 @@ inline constexpr std::array<std::string_view, 17> kCloseUnloadOrder = {
     kPerCentThresholds, kAbsoluteThresholds, kInformation, kZoomCustom,
 };
 
-// Closed at shutdown, before the main window itself.
-inline constexpr std::array<std::string_view, 17> kShutdownUnloadOrder = kCloseUnloadOrder;
+// Closed at shutdown, before the main window itself; the reduction windows do not
+// depend on the open image and stay open over Open and Close.
+inline constexpr std::array<std::string_view, 19> kShutdownUnloadOrder = {
+    kAbout,       kCalibration,       kCentroid,          kDataThresholds,    kHistogram,
+    kRoiCoordinates, kRoiDisplay,     kProfile,           kSpectrum,
+    kProfileLimits,  kSpectrumLimits, kRoiZoomCustom,     kInitialThresholds,
+    kPerCentThresholds, kAbsoluteThresholds, kInformation, kZoomCustom,
+    kStack,       kReduction,
+};
 
 // Reopened, those that are open, after the regions or the intensity inversion changed
 // (the calibration window finds its lines in RoI 1).

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <thread>
 
 namespace quorvix::reduction {
@@ -24,9 +25,40 @@ const char* combineMethodName(CombineMethod method) {
     return "";
 }
 
+namespace {
+
+// Up to this many values a median is found by counting ranks, not by partitioning.
+constexpr std::size_t kRankCountLimit = 48;
+
+// The value of rank k (0 the smallest) among a few values: the first whose count of
+// smaller values is at most k and whose count of values not larger exceeds k. The
+// counting loops have no branches, which partitioning noisy values cannot avoid.
+// Nothing when no value qualifies (a NaN among them).
+std::optional<float> valueOfRank(std::span<const float> values, std::size_t k) {
+    const std::size_t n = values.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const float x = values[i];
+        unsigned below = 0, notAbove = 0;
+        for (std::size_t j = 0; j < n; ++j) {
+            below += values[j] < x ? 1u : 0u;
+            notAbove += values[j] <= x ? 1u : 0u;
+        }
+        if (below <= k && k < notAbove) return x;
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
 float medianInPlace(std::span<float> values) {
     const std::size_t n = values.size();
     if (n == 0) return 0.0f;
+    if (n <= kRankCountLimit) {
+        const auto upper = valueOfRank(values, n / 2);
+        const auto lower = n % 2 == 1 ? upper : valueOfRank(values, n / 2 - 1);
+        if (upper && lower)
+            return n % 2 == 1 ? *upper : static_cast<float>((static_cast<double>(*lower) + *upper) / 2.0);
+    }
     const auto middle = values.begin() + static_cast<std::ptrdiff_t>(n / 2);
     std::nth_element(values.begin(), middle, values.end());
     if (n % 2 == 1) return *middle;

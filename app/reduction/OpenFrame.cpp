@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <string_view>
 
+#include "AtomicFile.h"
 #include "FitsFrame.h"
 #include "ImagePath.h"
 #include "NumberFormat.h"
 #include "OpenImage.h"
+#include "ReadCalibration.h"
 #include "ZvqSource.h"
 
 namespace quorvix::reduction {
@@ -30,7 +33,9 @@ std::optional<Frame> openFrame(Session& session, const std::string& path, const 
     return frame;
 }
 
-std::string LoadedMasters::appliedText() const {
+std::string LoadedMasters::appliedText() const { return appliedMastersText(masters); }
+
+std::string appliedMastersText(const Masters& masters) {
     std::string text;
     const auto add = [&text](const Frame* frame, std::string_view name) {
         if (!frame) return;
@@ -64,6 +69,75 @@ bool loadMasters(Session& session, const MasterFiles& files, const std::string& 
     return load(files.bias, loaded.bias, m.bias, m.biasName, "bias") &&
            load(files.dark, loaded.dark, m.dark, m.darkName, "dark") &&
            load(files.flat, loaded.flat, m.flat, m.flatName, "flat");
+}
+
+bool openCalibratedImage(Session& session, const std::string& path, const Masters& masters,
+                         const std::vector<std::string>& history, const DarkScaleChoice& darkScale,
+                         const std::function<std::string(std::string_view)>& refusal) {
+    auto frame = openFrame(session, path, session.tempFolder + "/Raw.zvq");
+    if (!frame) return false;
+    const std::string reduced = session.tempFolder + "/Reduced.fits";
+    try {
+        calibrateFrame(*frame, masters, darkScale);
+        AtomicFile file = writeFitsFrame(reduced, *frame, history);
+        if (!file.commitWritten()) throw ReductionError("cannot write " + reduced);
+    } catch (const ReductionError& e) {
+        session.showError(refusal(e.what()));
+        return false;
+    }
+    const bool opened = openImage(session, reduced);
+    ::unlink(reduced.c_str());
+    if (!opened) return false;
+    session.names = splitImagePath(path);
+    session.mastersApplied = appliedMastersText(masters);
+    readCalibration(session, calibrationFilePath(session.names));
+    return true;
+}
+
+const char* masterRoleName(MasterRole role) {
+    return role == MasterRole::Bias ? "bias" : role == MasterRole::Dark ? "dark" : "flat";
+}
+
+bool ProgramMasters::choose(Session& session, MasterRole role, const std::string& path) {
+    auto frame = openFrame(session, path, session.tempFolder + "/Master.zvq");
+    if (!frame) return false;
+    Slot& s = slot(role);
+    s.file = path;
+    s.frame = std::move(frame);
+    return true;
+}
+
+void ProgramMasters::clear(MasterRole role) { slot(role) = Slot{}; }
+
+std::string ProgramMasters::description(MasterRole role) const {
+    const Slot& s = slot(role);
+    if (!s.frame) return "None";
+    std::string type = lowerCaseExtension(*s.file);
+    if (!type.empty() && type.front() == '.') type.erase(0, 1);
+    for (char& c : type) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return sizeText(s.frame->width, s.frame->height) + " pixels, " + type + ", exposure " +
+           (s.frame->exposure ? generalNumberText(*s.frame->exposure) + " s" : std::string("unknown"));
+}
+
+Masters ProgramMasters::masters() const {
+    Masters m;
+    if (bias_.frame) m.bias = &*bias_.frame, m.biasName = *bias_.file;
+    if (dark_.frame) m.dark = &*dark_.frame, m.darkName = *dark_.file;
+    if (flat_.frame) m.flat = &*flat_.frame, m.flatName = *flat_.file;
+    return m;
+}
+
+std::vector<std::string> ProgramMasters::history() const {
+    std::vector<std::string> lines;
+    for (const MasterRole role : {MasterRole::Bias, MasterRole::Dark, MasterRole::Flat}) {
+        const Slot& s = slot(role);
+        if (!s.frame) continue;
+        std::string line = std::string("master ") + masterRoleName(role) + " " + *s.file;
+        if (role == MasterRole::Dark)
+            line += " (exposure " + (s.frame->exposure ? generalNumberText(*s.frame->exposure) + " s" : std::string("unknown")) + ")";
+        lines.push_back(line);
+    }
+    return lines;
 }
 
 }  // namespace quorvix::reduction

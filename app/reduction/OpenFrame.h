@@ -1,8 +1,10 @@
 #pragma once
 // Frames for the reduction from any image the program opens: the same converter as
 // File > Open, then the converted file read as floats.
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Calibrate.h"
@@ -37,5 +39,55 @@ struct LoadedMasters {
 };
 // False when one cannot be opened (its message shown).
 bool loadMasters(Session& session, const MasterFiles& files, const std::string& zvqPath, LoadedMasters& loaded);
+
+// "bias+dark+flat": the masters given, for a summary or the Information window.
+std::string appliedMastersText(const Masters& masters);
+
+// The image at path calibrated by the masters (its dark scaled by the choice), written
+// as FITS into the session's temporary folder and opened from there as any image is;
+// the names (where outputs go, the SpecCal.txt read) stay the image's own and
+// session.mastersApplied says which masters were applied. A refusal of the masters (a
+// size that differs) is shown as refusal(reason). False on any failure, its message shown.
+bool openCalibratedImage(Session& session, const std::string& path, const Masters& masters,
+                         const std::vector<std::string>& history, const DarkScaleChoice& darkScale,
+                         const std::function<std::string(std::string_view)>& refusal);
+
+enum class MasterRole { Bias, Dark, Flat };
+const char* masterRoleName(MasterRole role);  // "bias", "dark", "flat"
+
+// The masters chosen in the program, held in memory while chosen, and whether every
+// image opened is calibrated by them.
+class ProgramMasters {
+public:
+    // Opens the file as the master of that role (replacing the one before). False when
+    // it cannot be opened (its message shown); the previous master then stays.
+    bool choose(Session& session, MasterRole role, const std::string& path);
+    void clear(MasterRole role);
+    const std::optional<std::string>& file(MasterRole role) const { return slot(role).file; }
+    // "W x H pixels, FITS, exposure 30 s" (or "exposure unknown"); "None" without one.
+    std::string description(MasterRole role) const;
+
+    bool applyWhenOpening = false;
+    DarkScaleChoice darkScale;
+    // Whether an image opened now is calibrated: switched on and a master chosen.
+    bool applying() const { return applyWhenOpening && any(); }
+    bool any() const { return bias_.frame || dark_.frame || flat_.frame; }
+    // The chosen masters; points into this object.
+    Masters masters() const;
+    MasterFiles files() const { return {bias_.file, dark_.file, flat_.file}; }
+    // A HISTORY line naming each master.
+    std::vector<std::string> history() const;
+
+private:
+    struct Slot {
+        std::optional<std::string> file;
+        std::optional<Frame> frame;
+    };
+    Slot& slot(MasterRole role) { return role == MasterRole::Bias ? bias_ : role == MasterRole::Dark ? dark_ : flat_; }
+    const Slot& slot(MasterRole role) const {
+        return role == MasterRole::Bias ? bias_ : role == MasterRole::Dark ? dark_ : flat_;
+    }
+    Slot bias_, dark_, flat_;
+};
 
 }  // namespace quorvix::reduction

@@ -90,11 +90,12 @@ struct Input {
 struct Run {
     const ReduceOptions& options;
     std::FILE* out;
+    ErrorSink* errors;  // nullptr: standard error
     unsigned jobs = 1;
     RunTempFolder temp;
     std::size_t converted = 0;  // temporary file names used
 
-    explicit Run(const ReduceOptions& o, std::FILE* f) : options(o), out(f) {}
+    Run(const ReduceOptions& o, std::FILE* f, ErrorSink* e) : options(o), out(f), errors(e) {}
 
     // Opens each file as the program does, on up to `jobs` threads. Each failure has
     // been reported (all of them, not only the first); throws when any failed.
@@ -105,9 +106,12 @@ struct Run {
             inputs[i].zvq = temp.path() + "/frame" + std::to_string(++converted) + ".zvq";
         }
         std::atomic<bool> anyFailed{false};
+        // Each input's messages, passed on in the order of the inputs once all are done.
+        std::vector<std::string> messages(files.size());
         Progress progress(what, files.size());
         forEachInParallel(files.size(), jobs, [&](std::size_t i) {
-            StderrErrorSink sink(std::string(kReduceProgram) + ": " + inputs[i].path);
+            StderrErrorSink sink(errors ? inputs[i].path : std::string(kReduceProgram) + ": " + inputs[i].path);
+            sink.collectInto(&messages[i]);
             auto session = std::make_unique<Session>(sink);
             session->tempFolder = temp.path();
             if (!convertImageToZvq(*session, inputs[i].path, inputs[i].zvq))
@@ -116,6 +120,15 @@ struct Run {
                 inputs[i].exposure = r::inputExposure(inputs[i].path);
             progress.step();
         });
+        for (std::string& text : messages) {
+            if (text.empty()) continue;
+            if (errors) {
+                if (text.back() == '\n') text.pop_back();
+                errors->showError(text);
+            } else {
+                std::fputs(text.c_str(), stderr);
+            }
+        }
         if (anyFailed) throw r::ReductionError("nothing written");
         return inputs;
     }
@@ -145,7 +158,7 @@ void requireNotAnInput(const std::string& output, const ReduceOptions& o) {
 void loadMasters(Run& run, r::LoadedMasters& loaded, std::vector<std::string>& history) {
     const ReduceOptions& o = run.options;
     StderrErrorSink sink(kReduceProgram);
-    auto session = std::make_unique<Session>(sink);
+    auto session = std::make_unique<Session>(run.errors ? *run.errors : sink);
     session->tempFolder = run.temp.path();
     if (!r::loadMasters(*session, {o.bias, o.dark, o.flat}, run.temp.path() + "/master.zvq", loaded))
         throw r::ReductionError("nothing written");
@@ -329,10 +342,10 @@ void calibrate(Run& run) {
 
 }  // namespace
 
-int runReduce(const ReduceOptions& options, std::FILE* out) {
-    StderrErrorSink sink(kReduceProgram);
-    auto session = std::make_unique<Session>(sink);
-    Run run(options, out);
+int runReduce(const ReduceOptions& options, std::FILE* out, ErrorSink* errors) {
+    StderrErrorSink stderrSink(kReduceProgram);
+    auto session = std::make_unique<Session>(errors ? *errors : stderrSink);
+    Run run(options, out, errors);
     run.jobs = options.jobs != 0 ? options.jobs : usableProcessors();
     if (!setUpTempFolder(*session)) return 1;
     if (!run.temp.create(session->tempFolder, kReduceProgram)) {

@@ -5,10 +5,13 @@
 // refused or failed (reason on standard error, nothing written).
 #include <cstdio>
 
+#include "ErrorSink.h"
 #include "ReduceOptions.h"
 
 namespace quorvix {
 
-int runReduce(const ReduceOptions& options, std::FILE* out);
+// The messages go to standard error, or to errors when given (the program's windows),
+// one per failed input and the reason of the refusal.
+int runReduce(const ReduceOptions& options, std::FILE* out, ErrorSink* errors = nullptr);
 
 }  // namespace quorvix

@@ -158,6 +158,11 @@ void MainWindow::buildMenus() {
             &MainWindow::displaySettingsOpen);
     connect(addItem(displaySettings, "mnuImageDisplaySettingsSaveAs", "&Save As..."), &QAction::triggered, this,
             &MainWindow::displaySettingsSaveAs);
+    image->addSeparator();
+    QAction* reductionFrames = addItem(image, "mnuImageReductionFrames", "Reduction &Frames...");
+    connect(reductionFrames, &QAction::triggered, this, [this] { registry_.showOrRaise(windows::kReduction); });
+    QAction* stackImages = addItem(image, "mnuImageStackImages", "Stac&k Images...");
+    connect(stackImages, &QAction::triggered, this, [this] { registry_.showOrRaise(windows::kStack); });
 
     QMenu* analysis = addMenu(nullptr, "mnuAnalysis", "&Analysis");
     QAction* spectrum = addItem(analysis, "mnuAnalysisXAxisProjection", "&SPECTRUM (X Axis Projection)...", 7);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ImageView.h"
+#include "OpenFrame.h"
 #include "RoiUndo.h"
 #include "Session.h"
 #include "WindowRegistry.h"
@@ -44,6 +45,9 @@ public:
     Session& session() { return session_; }
     UiServices& services() { return services_; }
     WindowRegistry& registry() { return registry_; }
+    // The masters of Image > Reduction Frames, applied to every image opened while
+    // "Apply when opening" is on.
+    reduction::ProgramMasters& programMasters() { return masters_; }
 
     // Makes a secondary window known to the registry; the windows whose menu item
     // carries a check mark while they are open get it wired here.
@@ -55,6 +59,9 @@ public:
     // dropped files and File > Open Recent all open through here. True when the
     // image is shown.
     bool openPath(const QString& path);
+    // The same, but the image is shown as it is, never calibrated by the masters (a
+    // stack made of calibrated frames).
+    bool openPathAsItIs(const QString& path);
 
     // Open after the image store holds the new image: the per-image reset, the initial
     // display thresholds, the display picture at 100 %, menus and labels.
@@ -112,7 +119,7 @@ private:
     // Commands.
     void openCommand();
     // The part of every open after the image windows have closed.
-    bool openChosenFile(const std::string& path);
+    bool openChosenFile(const std::string& path, bool applyMasters = true);
     void openDroppedFiles(const QStringList& files);
     // File > Open Recent: read from the list file, rebuilt whenever it changes and
     // when the menu is shown (an entry whose file is gone is disabled).
@@ -177,6 +184,7 @@ private:
     QMenu* recentMenu_ = nullptr;
     std::vector<std::string> recentFiles_;
     RoiUndoHistory roiUndo_;
+    reduction::ProgramMasters masters_;
 };
 
 }  // namespace quorvix

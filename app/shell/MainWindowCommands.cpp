@@ -66,9 +66,15 @@ void MainWindow::openCommand() {
     if (path) openChosenFile(*path);
 }
 
-bool MainWindow::openChosenFile(const std::string& path) {
-    // A failed open has shown its message and changed nothing.
-    if (!openImage(session_, path)) return false;
+bool MainWindow::openChosenFile(const std::string& path, bool applyMasters) {
+    // A failed open has shown its message and changed nothing. With the masters
+    // applied, the image is calibrated before anything is shown or measured.
+    const bool opened =
+        applyMasters && masters_.applying()
+            ? reduction::openCalibratedImage(session_, path, masters_.masters(), masters_.history(), masters_.darkScale,
+                                             [](std::string_view reason) { return "Error - " + std::string(reason); })
+            : openImage(session_, path);
+    if (!opened) return false;
     presentOpenedImage();
     rememberRecentFile(path);
     services_.rememberFolderOf(QString::fromStdString(path));

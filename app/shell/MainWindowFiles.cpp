@@ -45,6 +45,11 @@ bool MainWindow::openPath(const QString& path) {
     return openChosenFile(absolute.toStdString());
 }
 
+bool MainWindow::openPathAsItIs(const QString& path) {
+    registry_.unloadInOrder(windows::kOpenUnloadOrder);
+    return openChosenFile(QFileInfo(path).absoluteFilePath().toStdString(), false);
+}
+
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (!droppedFiles(event->mimeData()).isEmpty()) event->acceptProposedAction();
 }

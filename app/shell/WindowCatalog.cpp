@@ -7,6 +7,7 @@
 #include "MainWindow.h"
 #include "ProjectionLimitsDialog.h"
 #include "ProjectionWindow.h"
+#include "ReductionWindows.h"
 #include "RoiCoordinatesWindow.h"
 #include "RoiDisplayWindow.h"
 #include "ThresholdsDialog.h"
@@ -64,6 +65,14 @@ void registerSecondaryWindows(MainWindow& window) {
     });
     // A window of its own on the screen: it writes SpecCal.txt for the open image.
     window.registerWindow(windows::kCalibration, [&window]() -> QWidget* { return new CalibrationWindow(window.session()); });
+    window.registerWindow(windows::kReduction, [&window]() -> QWidget* {
+        return new ReductionWindow(window.programMasters(), window.session(), window.services(), &window);
+    });
+    window.registerWindow(windows::kStack, [&window]() -> QWidget* {
+        return new StackWindow(window.programMasters(), window.services(),
+                               [&window](const std::string& path) { return window.openPathAsItIs(QString::fromStdString(path)); },
+                               &window);
+    });
     window.registerWindow(windows::kRoiZoomCustom, [&window]() -> QWidget* {
         return createRoiZoomCustomDialog(window.session(), window.registry(), &window);
     });

@@ -3,6 +3,7 @@
 // of a frame of another size.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <random>
@@ -123,6 +124,22 @@ TEST(Combine, PixelRules) {
         EXPECT_FLOAT_EQ(combineValues(values, c.settings, scratch, outcome), c.expected);
     }
     EXPECT_TRUE(outcome.allRejected);
+}
+
+// The median of few values (counted ranks) and of many (partitioning) against a sort,
+// with ties, odd and even counts.
+TEST(Combine, MedianMatchesASortedMiddle) {
+    std::mt19937 random(7);
+    for (const std::size_t n : {1u, 2u, 5u, 20u, 21u, 48u, 49u, 200u}) {
+        for (int round = 0; round < 20; ++round) {
+            std::vector<float> values(n);
+            for (float& v : values) v = static_cast<float>(random() % 7);  // many ties
+            std::vector<float> sorted = values;
+            std::sort(sorted.begin(), sorted.end());
+            const float expected = n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0f;
+            EXPECT_EQ(medianInPlace(values), expected) << n << " values";
+        }
+    }
 }
 
 TEST(Combine, RefusesAFrameOfAnotherSizeNamingIt) {

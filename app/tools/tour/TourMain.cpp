@@ -20,6 +20,8 @@
 #include <string_view>
 #include <utility>
 
+#include "AtomicFile.h"
+#include "FitsFrame.h"
 #include "MainWindow.h"
 #include "RoiChange.h"
 #include "Session.h"
@@ -73,6 +75,7 @@ constexpr TourWindow kWindows[] = {
     {"mnuAnalysisYAxisProjection", windows::kProfile, "tour-profile.png"},
     {"mnuAnalysisIntensityDistribution", windows::kHistogram, "tour-histogram.png"},
     {"mnuAnalysisRegionsofInterestDisplay", windows::kRoiDisplay, "tour-roi-display.png"},
+    {"mnuImageReductionFrames", windows::kReduction, "tour-reduction.png"},
 };
 
 void settle() {
@@ -163,6 +166,15 @@ int main(int argc, char* argv[]) {
     applyRoiChange(*session);
 
     bool ok = savePicture(&window, QDir(outDir).filePath(QStringLiteral("tour-main-window.png")));
+    // A master bias of the sample's size (a constant offset) for the reduction window's
+    // picture, chosen as Reduction Frames' Choose button does.
+    const std::string bias = inHome("sample/MasterBias.fits").toStdString();
+    AtomicFile biasFile = reduction::writeFitsFrame(
+        bias, reduction::Frame(session->image.width, session->image.height, 2.0f), {"a constant bias for the tour"});
+    if (!biasFile.commitWritten() || !window.programMasters().choose(*session, reduction::MasterRole::Bias, bias)) {
+        std::fprintf(stderr, "quorvix-tour: cannot make the master bias\n");
+        return 1;
+    }
     for (const TourWindow& t : kWindows) {
         if (!choose(window, t.menuItem)) return 1;
         QWidget* shown = window.registry().window(t.window);
