@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb
   desktop-file-utils
+  python3-specutils python3-astropy fitsverify
   slurm-wlm munge
 )
 # Extra packages for one script only, for example clang and libclang-rt-14-dev, which

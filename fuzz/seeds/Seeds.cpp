@@ -182,7 +182,7 @@ std::vector<Seed> numberSeeds() {
 std::vector<Seed> allSeeds() {
     std::vector<Seed> all;
     for (auto part : {bmpSeeds(), zvqSeeds(), calibrationSeeds(), geometrySeeds(), initialValuesSeeds(), displaySettingsSeeds(),
-                      analysisSettingsSeeds(), numberSeeds(), inputConverterSeeds()})
+                      analysisSettingsSeeds(), numberSeeds(), inputConverterSeeds(), spectrumSeeds()})
         all.insert(all.end(), part.begin(), part.end());
     return all;
 }

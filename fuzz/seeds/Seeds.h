@@ -18,5 +18,7 @@ struct Seed {
 std::vector<Seed> allSeeds();
 // The FITS, TIFF and PGM seeds of the input converters' targets.
 std::vector<Seed> inputConverterSeeds();
+// The 1-D spectrum readers' FITS and CSV seeds.
+std::vector<Seed> spectrumSeeds();
 
 }  // namespace fuzzing
