@@ -1,5 +1,6 @@
 #include "SpecCalFile.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include <cctype>
@@ -39,7 +40,12 @@ struct PreviousFile {
 PreviousFile previousFile(const std::string& path) {
     PreviousFile previous;
     std::FILE* in = openRegularFileForReading(path);
-    if (in == nullptr) return previous;
+    if (in == nullptr) {
+        // Missing, or no regular file (EINVAL): nothing to keep. Any other failure is a
+        // file that exists but cannot be read, which must not be replaced unkept.
+        previous.exists = errno != ENOENT && errno != EINVAL;
+        return previous;
+    }
     previous.exists = true;
     char buffer[4096];
     std::size_t n = 0;

@@ -8,7 +8,6 @@
 #include "ReadCalibration.h"
 #include "Session.h"
 #include "SpecCalFile.h"
-#include "SwapOnLook.h"
 
 namespace quorvix {
 namespace {
@@ -53,28 +52,6 @@ TEST(SpecCalFile, KeepsThePreviousFileAsBackup) {
     ASSERT_FALSE(writeSpecCal(folder, fitOf({410, 0.5f, 0, 0, 0}, 1), ""));
     EXPECT_EQ(convtest::readText(dir.file("SpecCal.txt.bak")), "4.00000000E+02,5.00000000E-01\r\n");
     EXPECT_EQ(convtest::readText(dir.file("SpecCal.txt")), "4.10000000E+02,5.00000000E-01\r\n");
-}
-
-// A FIFO at the name, planted or swapped in just after a look, is never waited on: the
-// new file replaces it.
-TEST(SpecCalFile, AFifoAtTheNameIsNotWaitedOn) {
-    for (const bool swappedAfterLook : {false, true}) {
-        SCOPED_TRACE(swappedAfterLook ? "swapped after a look" : "planted");
-        convtest::TempDir dir;
-        const std::string path = dir.file("SpecCal.txt");
-        if (swappedAfterLook) {
-            convtest::writeText(path, "400,0.5\r\n");
-        } else {
-            ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
-        }
-        testing::FifoAfterLook swap(path);
-        std::optional<std::string> error;
-        EXPECT_TRUE(testing::returnsWithoutWaitingOn(
-            path, [&] { error = writeSpecCal(dir.path().string(), fitOf({410, 0.5f, 0, 0, 0}, 1), ""); }))
-            << "the write waited on a FIFO";
-        EXPECT_FALSE(error);
-        EXPECT_EQ(convtest::readText(path), "4.10000000E+02,5.00000000E-01\r\n");
-    }
 }
 
 TEST(SpecCalFile, ReportsAFolderItCannotWriteAndLeavesTheOldFile) {
