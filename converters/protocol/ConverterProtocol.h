@@ -26,10 +26,10 @@ struct ProtocolSpec {
 inline constexpr ProtocolSpec kBmpToZvqProtocol{"WNX_INFN", "WNX_ZVQOUTFN", 3, 4};
 // fit2zvq, tif2zvq, pgm2zvq: the same variables and modes as bmp2zvq, with a usage line.
 constexpr ProtocolSpec inputToZvqProtocol(const char* programName, const char* summary) {
-    ProtocolSpec spec = kBmpToZvqProtocol;
-    spec.programName = programName;
-    spec.summary = summary;
-    return spec;
+    ProtocolSpec protocol = kBmpToZvqProtocol;
+    protocol.programName = programName;
+    protocol.summary = summary;
+    return protocol;
 }
 // zvq2bmp, zvq2fit, zvq2pgm: 2 arguments report to standard error, 3 name the error file.
 inline constexpr ProtocolSpec kFromZvqProtocol{"WNX_ZVQINFN", "WNX_OUTFN", 2, 3};
