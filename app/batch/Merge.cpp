@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <map>
 #include <optional>
-#include <regex>
+#include <string>
+#include <string_view>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "AtomicFile.h"
@@ -27,6 +29,27 @@ struct ShardFiles {
     std::string name;      // the summary's file name
 };
 
+// The index and count of a shard summary's name "quorvix-summary.I-of-N.csv" (each
+// number 1 to 9 digits); nothing for any other name.
+std::optional<std::pair<unsigned long, unsigned long>> shardNumbers(const std::string& name) {
+    static constexpr std::string_view kPrefix = "quorvix-summary.";
+    static constexpr std::string_view kMiddle = "-of-";
+    static constexpr std::string_view kSuffix = ".csv";
+    const std::string_view text(name);
+    if (text.size() < kPrefix.size() + kSuffix.size() || !text.starts_with(kPrefix) || !text.ends_with(kSuffix))
+        return std::nullopt;
+    const std::string_view numbers = text.substr(kPrefix.size(), text.size() - kPrefix.size() - kSuffix.size());
+    const std::size_t middle = numbers.find(kMiddle);
+    if (middle == std::string_view::npos) return std::nullopt;
+    const std::string_view index = numbers.substr(0, middle);
+    const std::string_view count = numbers.substr(middle + kMiddle.size());
+    const auto digitsOnly = [](std::string_view digits) {
+        return !digits.empty() && digits.size() <= 9 && digits.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    if (!digitsOnly(index) || !digitsOnly(count)) return std::nullopt;
+    return std::make_pair(std::stoul(std::string(index)), std::stoul(std::string(count)));
+}
+
 int refuse(const std::string& reason) {
     std::fprintf(stderr, "%s: %s\n", std::string(bm::kProgramName).c_str(), bm::mergeRefused(reason).c_str());
     return 1;
@@ -37,15 +60,14 @@ int refuse(const std::string& reason) {
 int mergeShards(const std::string& folder) {
     std::string base = folder;
     if (!base.empty() && base.back() != '/') base += '/';
-    static const std::regex shardName(R"(quorvix-summary\.([0-9]+)-of-([0-9]+)\.csv)");
     std::vector<ShardFiles> found;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        std::smatch m;
-        if (!std::regex_match(name, m, shardName) || m[1].length() > 9 || m[2].length() > 9) continue;
+        const auto numbers = shardNumbers(name);
+        if (!numbers) continue;
         const std::string stem = name.substr(0, name.size() - 4);
-        found.push_back({std::stoul(m[1]), std::stoul(m[2]), base + name, base + stem + ".manifest", name});
+        found.push_back({numbers->first, numbers->second, base + name, base + stem + ".manifest", name});
     }
     if (ec || found.empty()) return refuse(bm::noShards(folder));
     std::sort(found.begin(), found.end(), [](const ShardFiles& a, const ShardFiles& b) {
