@@ -1,9 +1,13 @@
 #include "Combine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <exception>
+#include <initializer_list>
+#include <limits>
 #include <mutex>
-#include <numeric>
 #include <optional>
 #include <thread>
 
@@ -118,25 +122,255 @@ float combineValues(std::span<float> values, const CombineSettings& settings, Co
 
 namespace {
 
-// The pixels [begin, end) of a band: band[k] holds frame k's values.
-void combineRange(const std::vector<std::vector<float>>& band, std::size_t begin, std::size_t end, float* out,
-                  const CombineSettings& settings, CombineReport& report, std::mutex& reportMutex) {
-    CombineScratch scratch;
-    std::vector<float> values(band.size());
-    CombineReport local;
-    for (std::size_t p = begin; p < end; ++p) {
-        for (std::size_t k = 0; k < band.size(); ++k) values[k] = band[k][p];
-        PixelOutcome outcome;
-        out[p] = combineValues(values, settings, scratch, outcome);
-        local.iterationsUsed = std::max(local.iterationsUsed, outcome.iterations);
-        local.rejectedValues += static_cast<std::uint64_t>(outcome.rejected);
-        local.allRejectedPixels += outcome.allRejected ? 1 : 0;
-    }
-    std::lock_guard lock(reportMutex);
-    report.iterationsUsed = std::max(report.iterationsUsed, local.iterationsUsed);
-    report.rejectedValues += local.rejectedValues;
-    report.allRejectedPixels += local.allRejectedPixels;
+// Pixels are combined kLanes at a time: a block holds each frame's values of those
+// pixels side by side (block[k * kLanes + lane]), so that one comparison of two frames'
+// values is done for all the lanes at once and the compiler can keep it in vector
+// registers.
+constexpr std::size_t kLanes = 32;
+// Up to this many frames the block's columns are ordered by a comparator network;
+// beyond, each pixel is sorted or partitioned on its own.
+constexpr std::size_t kNetworkLimit = 256;
+// Values of one thread's band (all frames): 1 MB, so that a band read and widened is
+// still in the cache when it is combined.
+constexpr std::size_t kDefaultBandValues = std::size_t{1} << 18;
+
+struct Comparator {
+    std::uint16_t low, high;  // after it, the smaller value is at low, the larger at high
+};
+
+// Batcher's odd-even merge sort of the next power of two, less the comparators that
+// reach beyond n: those positions would only ever hold +infinity, which no comparator
+// moves down.
+std::vector<Comparator> sortingNetwork(std::size_t n) {
+    std::size_t size = 1;
+    while (size < n) size <<= 1;
+    std::vector<Comparator> network;
+    for (std::size_t p = 1; p < size; p <<= 1)
+        for (std::size_t k = p; k >= 1; k >>= 1)
+            for (std::size_t j = k % p; j + k < size; j += 2 * k)
+                for (std::size_t i = 0; i < k && i + j + k < size; ++i)
+                    if ((i + j) / (2 * p) == (i + j + k) / (2 * p) && i + j + k < n)
+                        network.push_back({static_cast<std::uint16_t>(i + j), static_cast<std::uint16_t>(i + j + k)});
+    return network;
 }
+
+// The comparators of a sorting network that the values at the given positions depend
+// on; the others are left out.
+std::vector<Comparator> selectionNetwork(std::size_t n, std::initializer_list<std::size_t> positions) {
+    const std::vector<Comparator> full = sortingNetwork(n);
+    std::vector<char> needed(n, 0);
+    for (std::size_t p : positions) needed[p] = 1;
+    std::vector<Comparator> kept;
+    for (auto c = full.rbegin(); c != full.rend(); ++c) {
+        if (!needed[c->low] && !needed[c->high]) continue;
+        needed[c->low] = needed[c->high] = 1;
+        kept.push_back(*c);
+    }
+    std::reverse(kept.begin(), kept.end());
+    return kept;
+}
+
+void applyNetwork(std::span<const Comparator> network, float* block) {
+    for (const Comparator& c : network) {
+        float* a = block + std::size_t{c.low} * kLanes;
+        float* b = block + std::size_t{c.high} * kLanes;
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            const float x = a[lane], y = b[lane];
+            a[lane] = std::min(x, y);
+            b[lane] = std::max(x, y);
+        }
+    }
+}
+
+// The median of values sorted ascending (sorted(i), i < count from first), as
+// medianInPlace gives it.
+template <typename Sorted>
+float middleOfSorted(const Sorted& sorted, std::size_t first, std::size_t count) {
+    const std::size_t m = first + count / 2;
+    if (count % 2 == 1) return sorted(m);
+    return static_cast<float>((static_cast<double>(sorted(m - 1)) + sorted(m)) / 2.0);
+}
+
+// The kappa-sigma clipped mean of a pixel's finite values, from the values sorted
+// ascending (sorted(i)) and in their frames' order (original(k)); the same result,
+// rounding included, as sigmaClippedMean. What is kept is always a run of the sorted
+// values: the median is its middle, the deviations from it grow outwards on both
+// sides, so their median is found by merging the two sides from the middle, and a
+// round drops values from the ends of the run only.
+template <typename Sorted, typename Original>
+float clipSorted(std::size_t n, const Sorted& sorted, const Original& original, const CombineSettings& s,
+                 PixelOutcome& outcome) {
+    std::size_t lo = 0, hi = n;
+    for (int round = 0; round < s.maxIterations && lo < hi; ++round) {
+        const std::size_t count = hi - lo;
+        const float centre = middleOfSorted(sorted, lo, count);
+        // The first kept value not below the centre: the right side starts there.
+        std::size_t split = lo + count / 2;
+        while (split > lo && sorted(split - 1) >= centre) --split;
+        while (split < hi && sorted(split) < centre) ++split;
+        std::size_t left = split, right = split;
+        float previous = 0.0f, current = 0.0f;
+        for (std::size_t t = 0; t <= count / 2; ++t) {
+            previous = current;
+            const bool takeLeft = left > lo && (right == hi || std::abs(sorted(left - 1) - centre) <=
+                                                                   std::abs(sorted(right) - centre));
+            current = takeLeft ? std::abs(sorted(--left) - centre) : std::abs(sorted(right++) - centre);
+        }
+        const float deviation =
+            count % 2 == 1 ? current : static_cast<float>((static_cast<double>(previous) + current) / 2.0);
+        const double scale = kMadToSigma * deviation;
+        const double limit = s.kappa * scale;
+        const auto far = [&](std::size_t i) { return std::abs(static_cast<double>(sorted(i)) - centre) > limit; };
+        while (lo < hi && far(lo)) ++lo;
+        while (hi > lo && far(hi - 1)) --hi;
+        outcome.iterations = round + 1;
+        if (hi - lo == count) break;
+    }
+    outcome.rejected = static_cast<int>(n - (hi - lo));
+    if (lo == hi) {
+        outcome.allRejected = true;
+        return middleOfSorted(sorted, 0, n);
+    }
+    // The kept values are those between the run's ends; summed in the frames' order.
+    const float low = sorted(lo), high = sorted(hi - 1);
+    double sum = 0.0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const float v = original(k);
+        if (v >= low && v <= high) sum += v;
+    }
+    return static_cast<float>(sum / static_cast<double>(hi - lo));
+}
+
+// The networks a combine of n frames needs.
+struct Networks {
+    std::vector<Comparator> middle;  // the median's position(s)
+    std::vector<Comparator> sort;    // every position, for the clipping
+};
+
+Networks networksFor(CombineMethod method, std::size_t n) {
+    Networks networks;
+    if (n > kNetworkLimit || n < 2) return networks;
+    if (method == CombineMethod::Median)
+        networks.middle = n % 2 == 1 ? selectionNetwork(n, {n / 2}) : selectionNetwork(n, {n / 2 - 1, n / 2});
+    if (method == CombineMethod::SigmaClip) networks.sort = sortingNetwork(n);
+    return networks;
+}
+
+void addOutcome(CombineReport& report, const PixelOutcome& outcome) {
+    report.iterationsUsed = std::max(report.iterationsUsed, outcome.iterations);
+    report.rejectedValues += static_cast<std::uint64_t>(outcome.rejected);
+    report.allRejectedPixels += outcome.allRejected ? 1 : 0;
+}
+
+// One thread's combining of bands: rows[k] points at frame k's values of the band.
+class BandCombiner {
+public:
+    BandCombiner(const CombineSettings& settings, std::size_t frames, const Networks& networks)
+        : settings_(settings), n_(frames), networks_(networks), block_(frames * kLanes), values_(frames) {}
+
+    void combine(std::span<const float* const> rows, std::size_t pixels, float* out) {
+        for (std::size_t first = 0; first < pixels; first += kLanes) {
+            const std::size_t lanes = std::min(kLanes, pixels - first);
+            switch (settings_.method) {
+                case CombineMethod::Mean: mean(rows, first, lanes, out); break;
+                case CombineMethod::Median: median(rows, first, lanes, out); break;
+                case CombineMethod::SigmaClip: clipped(rows, first, lanes, out); break;
+            }
+        }
+    }
+
+    CombineReport report;
+
+private:
+    // In each frame's order, as meanOf adds them.
+    void mean(std::span<const float* const> rows, std::size_t first, std::size_t lanes, float* out) {
+        double sums[kLanes] = {};
+        for (std::size_t k = 0; k < n_; ++k)
+            for (std::size_t lane = 0; lane < lanes; ++lane) sums[lane] += rows[k][first + lane];
+        for (std::size_t lane = 0; lane < lanes; ++lane)
+            out[first + lane] = static_cast<float>(sums[lane] / static_cast<double>(n_));
+    }
+
+    // The block filled with the lanes' values (unused lanes 0); a lane is marked when one
+    // of its values is NaN, or with `finite` not finite: the network cannot order those.
+    void fillBlock(std::span<const float* const> rows, std::size_t first, std::size_t lanes, bool finite,
+                   bool (&marked)[kLanes]) {
+        std::fill(std::begin(marked), std::end(marked), false);
+        for (std::size_t k = 0; k < n_; ++k) {
+            float* column = block_.data() + k * kLanes;
+            const float* values = rows[k] + first;
+            for (std::size_t lane = 0; lane < lanes; ++lane) {
+                const float v = values[lane];
+                column[lane] = v;
+                marked[lane] |= finite ? !(std::abs(v) <= std::numeric_limits<float>::max()) : v != v;
+            }
+            std::fill(column + lanes, column + kLanes, 0.0f);
+        }
+    }
+
+    // One pixel's values, in the frames' order, for the per-pixel paths.
+    std::span<float> gather(std::span<const float* const> rows, std::size_t pixel) {
+        for (std::size_t k = 0; k < n_; ++k) values_[k] = rows[k][pixel];
+        return values_;
+    }
+
+    void median(std::span<const float* const> rows, std::size_t first, std::size_t lanes, float* out) {
+        if (networks_.middle.empty()) {
+            for (std::size_t lane = 0; lane < lanes; ++lane) out[first + lane] = medianInPlace(gather(rows, first + lane));
+            return;
+        }
+        bool marked[kLanes];
+        fillBlock(rows, first, lanes, false, marked);
+        applyNetwork(networks_.middle, block_.data());
+        for (std::size_t lane = 0; lane < lanes; ++lane) {
+            const auto sorted = [&](std::size_t i) { return block_[i * kLanes + lane]; };
+            out[first + lane] = marked[lane] ? medianInPlace(gather(rows, first + lane)) : middleOfSorted(sorted, 0, n_);
+        }
+    }
+
+    void clipped(std::span<const float* const> rows, std::size_t first, std::size_t lanes, float* out) {
+        PixelOutcome outcome;
+        if (networks_.sort.empty()) {
+            for (std::size_t lane = 0; lane < lanes; ++lane) {
+                const std::size_t pixel = first + lane;
+                std::span<float> values = gather(rows, pixel);
+                if (std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); })) {
+                    sorted_.assign(values.begin(), values.end());
+                    std::sort(sorted_.begin(), sorted_.end());
+                    outcome = PixelOutcome{};
+                    out[pixel] = clipSorted(
+                        n_, [&](std::size_t i) { return sorted_[i]; }, [&](std::size_t k) { return values[k]; }, settings_,
+                        outcome);
+                } else {
+                    out[pixel] = combineValues(values, settings_, scratch_, outcome);
+                }
+                addOutcome(report, outcome);
+            }
+            return;
+        }
+        bool marked[kLanes];
+        fillBlock(rows, first, lanes, true, marked);
+        applyNetwork(networks_.sort, block_.data());
+        for (std::size_t lane = 0; lane < lanes; ++lane) {
+            const std::size_t pixel = first + lane;
+            if (marked[lane]) {
+                out[pixel] = combineValues(gather(rows, pixel), settings_, scratch_, outcome);
+            } else {
+                outcome = PixelOutcome{};
+                out[pixel] = clipSorted(
+                    n_, [&](std::size_t i) { return block_[i * kLanes + lane]; },
+                    [&](std::size_t k) { return rows[k][pixel]; }, settings_, outcome);
+            }
+            addOutcome(report, outcome);
+        }
+    }
+
+    const CombineSettings& settings_;
+    std::size_t n_;
+    const Networks& networks_;
+    std::vector<float> block_, values_, sorted_;
+    CombineScratch scratch_;
+};
 
 }  // namespace
 
@@ -149,8 +383,9 @@ Frame combineFrames(std::span<FrameSource* const> frames, const CombineSettings&
     Frame result(width, height);
     const std::size_t n = frames.size();
     const auto w = static_cast<std::size_t>(width);
-    const std::size_t budget = settings.bandValues != 0 ? settings.bandValues : result.pixelCount();
+    const std::size_t budget = settings.bandValues != 0 ? settings.bandValues : kDefaultBandValues;
     const int bandRows = static_cast<int>(std::clamp<std::size_t>(budget / (n * w), 1, static_cast<std::size_t>(height)));
+    const int bands = (height + bandRows - 1) / bandRows;
 
     bool exposuresKnown = true;
     double exposureSum = 0.0;
@@ -160,30 +395,46 @@ Frame combineFrames(std::span<FrameSource* const> frames, const CombineSettings&
     }
     if (exposuresKnown) result.exposure = exposureSum / static_cast<double>(n);
 
+    // Each thread takes the next band, reads every frame's rows of it into its own
+    // buffer and combines them: the reading is shared out as the combining is.
+    const Networks networks = networksFor(settings.method, n);
     CombineReport totals;
     totals.bandRows = bandRows;
-    std::mutex reportMutex;
-    std::vector<std::vector<float>> band(n);
-    for (auto& values : band) values.resize(static_cast<std::size_t>(bandRows) * w);
-    const unsigned jobs = std::max(1u, settings.jobs);
-    for (int first = 0; first < height; first += bandRows) {
-        const int count = std::min(bandRows, height - first);
-        for (std::size_t k = 0; k < n; ++k) frames[k]->readRows(first, count, band[k].data());
-        float* out = result.pixels.data() + static_cast<std::size_t>(first) * w;
-        const std::size_t pixels = static_cast<std::size_t>(count) * w;
-        if (jobs == 1 || pixels < 4096) {
-            combineRange(band, 0, pixels, out, settings, totals, reportMutex);
-            continue;
+    std::mutex mutex;  // guards totals and error
+    std::exception_ptr error;
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    const auto work = [&] {
+        try {
+            const std::size_t stride = static_cast<std::size_t>(bandRows) * w;
+            std::vector<float> band(n * stride);
+            std::vector<const float*> rows(n);
+            for (std::size_t k = 0; k < n; ++k) rows[k] = band.data() + k * stride;
+            BandCombiner combiner(settings, n, networks);
+            for (int b; !failed && (b = next++) < bands;) {
+                const int first = b * bandRows, count = std::min(bandRows, height - first);
+                for (std::size_t k = 0; k < n; ++k) frames[k]->readRows(first, count, band.data() + k * stride);
+                combiner.combine(rows, static_cast<std::size_t>(count) * w, result.pixels.data() + static_cast<std::size_t>(first) * w);
+            }
+            std::lock_guard lock(mutex);
+            totals.iterationsUsed = std::max(totals.iterationsUsed, combiner.report.iterationsUsed);
+            totals.rejectedValues += combiner.report.rejectedValues;
+            totals.allRejectedPixels += combiner.report.allRejectedPixels;
+        } catch (...) {
+            std::lock_guard lock(mutex);
+            if (!error) error = std::current_exception();
+            failed = true;
         }
-        std::vector<std::thread> threads;
-        const std::size_t share = (pixels + jobs - 1) / jobs;
-        for (unsigned j = 0; j < jobs; ++j) {
-            const std::size_t begin = std::min(pixels, j * share), end = std::min(pixels, begin + share);
-            if (begin < end)
-                threads.emplace_back([&, begin, end] { combineRange(band, begin, end, out, settings, totals, reportMutex); });
-        }
-        for (std::thread& t : threads) t.join();
+    };
+    const unsigned threads = std::min(std::max(1u, settings.jobs), static_cast<unsigned>(bands));
+    if (threads == 1) {
+        work();
+    } else {
+        std::vector<std::thread> pool;
+        for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
+        for (std::thread& t : pool) t.join();
     }
+    if (error) std::rethrow_exception(error);
     if (report) *report = totals;
     return result;
 }
