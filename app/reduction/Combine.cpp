@@ -191,34 +191,38 @@ float middleOfSorted(const Sorted& sorted, std::size_t first, std::size_t count)
     return static_cast<float>((static_cast<double>(sorted(m - 1)) + sorted(m)) / 2.0);
 }
 
-// The kappa-sigma clipped mean of a pixel's finite values, from the values sorted
-// ascending (sorted(i)) and in their frames' order (original(k)); the same result,
-// rounding included, as sigmaClippedMean. What is kept is always a run of the sorted
-// values: the median is its middle, the deviations from it grow outwards on both
-// sides, so their median is found by merging the two sides from the middle, and a
-// round drops values from the ends of the run only.
-template <typename Sorted, typename Original>
-float clipSorted(std::size_t n, const Sorted& sorted, const Original& original, const CombineSettings& s,
-                 PixelOutcome& outcome) {
+struct KeptRun {
+    std::size_t lo, hi;  // sorted(lo) ... sorted(hi - 1)
+};
+
+// The kappa-sigma clipping of a pixel's finite values sorted ascending (sorted(i)): the
+// run of them that sigmaClippedMean keeps, found with the same rounding. What is kept is
+// always a run of the sorted values and a round drops values from its ends only. The
+// deviations from the run's middle fall and then rise along it, so the k + 1 smallest of
+// them are those of a window of k + 1 neighbours, found by a binary search: the window
+// moves right while the value it would take in is nearer than the one it would give up.
+template <typename Sorted>
+KeptRun clipSorted(std::size_t n, const Sorted& sorted, const CombineSettings& s, PixelOutcome& outcome) {
     std::size_t lo = 0, hi = n;
     for (int round = 0; round < s.maxIterations && lo < hi; ++round) {
-        const std::size_t count = hi - lo;
+        const std::size_t count = hi - lo, k = count / 2;
         const float centre = middleOfSorted(sorted, lo, count);
-        // The first kept value not below the centre: the right side starts there.
-        std::size_t split = lo + count / 2;
-        while (split > lo && sorted(split - 1) >= centre) --split;
-        while (split < hi && sorted(split) < centre) ++split;
-        std::size_t left = split, right = split;
-        float previous = 0.0f, current = 0.0f;
-        for (std::size_t t = 0; t <= count / 2; ++t) {
-            previous = current;
-            const bool takeLeft = left > lo && (right == hi || std::abs(sorted(left - 1) - centre) <=
-                                                                   std::abs(sorted(right) - centre));
-            current = takeLeft ? std::abs(sorted(--left) - centre) : std::abs(sorted(right++) - centre);
+        const auto deviation = [&](std::size_t i) { return std::abs(sorted(i) - centre); };
+        std::size_t start = lo;
+        for (std::size_t candidates = count - k; candidates > 1;) {
+            const std::size_t half = candidates / 2;
+            start = deviation(start + half - 1) > deviation(start + half + k) ? start + half : start;
+            candidates -= half;
         }
-        const float deviation =
-            count % 2 == 1 ? current : static_cast<float>((static_cast<double>(previous) + current) / 2.0);
-        const double scale = kMadToSigma * deviation;
+        // The window's largest deviation is at one of its ends: the k-th smallest; the
+        // next largest is the other end or the largest end's inner neighbour.
+        const float first = deviation(start), last = deviation(start + k);
+        float middle = std::max(first, last);
+        if (count % 2 == 0) {
+            const float next = first >= last ? std::max(last, deviation(start + 1)) : std::max(first, deviation(start + k - 1));
+            middle = static_cast<float>((static_cast<double>(next) + middle) / 2.0);
+        }
+        const double scale = kMadToSigma * middle;
         const double limit = s.kappa * scale;
         const auto far = [&](std::size_t i) { return std::abs(static_cast<double>(sorted(i)) - centre) > limit; };
         while (lo < hi && far(lo)) ++lo;
@@ -227,31 +231,33 @@ float clipSorted(std::size_t n, const Sorted& sorted, const Original& original, 
         if (hi - lo == count) break;
     }
     outcome.rejected = static_cast<int>(n - (hi - lo));
-    if (lo == hi) {
-        outcome.allRejected = true;
-        return middleOfSorted(sorted, 0, n);
-    }
-    // The kept values are those between the run's ends; summed in the frames' order.
-    const float low = sorted(lo), high = sorted(hi - 1);
+    outcome.allRejected = lo == hi;
+    return {lo, hi};
+}
+
+// The mean of the kept values: those between the ends of the run, summed in the frames'
+// order (adding 0 leaves a sum that starts at +0 as it is).
+template <typename Original>
+float meanBetween(std::size_t n, const Original& original, float low, float high, std::size_t kept) {
     double sum = 0.0;
     for (std::size_t k = 0; k < n; ++k) {
         const float v = original(k);
-        if (v >= low && v <= high) sum += v;
+        sum += v >= low && v <= high ? static_cast<double>(v) : 0.0;
     }
-    return static_cast<float>(sum / static_cast<double>(hi - lo));
+    return static_cast<float>(sum / static_cast<double>(kept));
 }
 
 // The networks a combine of n frames needs.
 struct Networks {
-    std::vector<Comparator> middle;  // the median's position(s)
+    std::vector<Comparator> middle;  // the median's position(s); for the clipping, of the deviations
     std::vector<Comparator> sort;    // every position, for the clipping
 };
 
 Networks networksFor(CombineMethod method, std::size_t n) {
     Networks networks;
     if (n > kNetworkLimit || n < 2) return networks;
-    if (method == CombineMethod::Median)
-        networks.middle = n % 2 == 1 ? selectionNetwork(n, {n / 2}) : selectionNetwork(n, {n / 2 - 1, n / 2});
+    if (method == CombineMethod::Mean) return networks;
+    networks.middle = n % 2 == 1 ? selectionNetwork(n, {n / 2}) : selectionNetwork(n, {n / 2 - 1, n / 2});
     if (method == CombineMethod::SigmaClip) networks.sort = sortingNetwork(n);
     return networks;
 }
@@ -262,11 +268,18 @@ void addOutcome(CombineReport& report, const PixelOutcome& outcome) {
     report.allRejectedPixels += outcome.allRejected ? 1 : 0;
 }
 
-// One thread's combining of bands: rows[k] points at frame k's values of the band.
+// One thread's combining of bands: rows[k] points at frame k's values of the band,
+// which may be read up to kLanes values beyond its last pixel (the lanes read there are
+// thrown away).
 class BandCombiner {
 public:
     BandCombiner(const CombineSettings& settings, std::size_t frames, const Networks& networks)
-        : settings_(settings), n_(frames), networks_(networks), block_(frames * kLanes), values_(frames) {}
+        : settings_(settings),
+          n_(frames),
+          networks_(networks),
+          block_(frames * kLanes),
+          deviations_(frames * kLanes),
+          values_(frames) {}
 
     void combine(std::span<const float* const> rows, std::size_t pixels, float* out) {
         for (std::size_t first = 0; first < pixels; first += kLanes) {
@@ -282,30 +295,62 @@ public:
     CombineReport report;
 
 private:
-    // In each frame's order, as meanOf adds them.
+    using Lanes = float[kLanes];
+
+    // The lanes' sums in each frame's order, as meanOf adds them, of the values within
+    // low ... high (all of them with infinite bounds; none when low > high). A value
+    // outside adds 0, which leaves a sum that starts at +0 as it is. Inside is told by
+    // clamping, which the compiler turns into vector instructions (a comparison pair
+    // would be branches); the lanes holding a value that is not finite are thrown away.
+    void sumBetween(std::span<const float* const> rows, std::size_t first, const Lanes& low, const Lanes& high,
+                    double (&sums)[kLanes]) const {
+        std::fill(std::begin(sums), std::end(sums), 0.0);
+        Lanes part;
+        for (std::size_t k = 0; k < n_; ++k) {
+            const float* values = rows[k] + first;
+            for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                const float v = values[lane];
+                part[lane] = std::min(std::max(v, low[lane]), high[lane]) == v ? v : 0.0f;
+            }
+            for (std::size_t lane = 0; lane < kLanes; ++lane) sums[lane] += part[lane];
+        }
+    }
+
     void mean(std::span<const float* const> rows, std::size_t first, std::size_t lanes, float* out) {
         double sums[kLanes] = {};
         for (std::size_t k = 0; k < n_; ++k)
-            for (std::size_t lane = 0; lane < lanes; ++lane) sums[lane] += rows[k][first + lane];
+            for (std::size_t lane = 0; lane < kLanes; ++lane) sums[lane] += rows[k][first + lane];
         for (std::size_t lane = 0; lane < lanes; ++lane)
             out[first + lane] = static_cast<float>(sums[lane] / static_cast<double>(n_));
     }
 
-    // The block filled with the lanes' values (unused lanes 0); a lane is marked when one
-    // of its values is NaN, or with `finite` not finite: the network cannot order those.
-    void fillBlock(std::span<const float* const> rows, std::size_t first, std::size_t lanes, bool finite,
-                   bool (&marked)[kLanes]) {
-        std::fill(std::begin(marked), std::end(marked), false);
+    // The block filled with the lanes' values; a lane is marked when one of its values is
+    // not finite: the network cannot order NaN, and the clipping's shortcuts assume
+    // finite values. Those lanes take the per-pixel path.
+    void fillBlock(std::span<const float* const> rows, std::size_t first, bool (&marked)[kLanes]) {
+        Lanes probe = {};  // NaN once a value is NaN or infinite
         for (std::size_t k = 0; k < n_; ++k) {
             float* column = block_.data() + k * kLanes;
             const float* values = rows[k] + first;
-            for (std::size_t lane = 0; lane < lanes; ++lane) {
-                const float v = values[lane];
-                column[lane] = v;
-                marked[lane] |= finite ? !(std::abs(v) <= std::numeric_limits<float>::max()) : v != v;
+            for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                column[lane] = values[lane];
+                probe[lane] += values[lane] * 0.0f;
             }
-            std::fill(column + lanes, column + kLanes, 0.0f);
         }
+        for (std::size_t lane = 0; lane < kLanes; ++lane) marked[lane] = probe[lane] != 0.0f;
+    }
+
+    // The median of each lane of a block ordered by the middle network, as middleOfSorted
+    // gives it.
+    void middles(const float* block, Lanes& middle) const {
+        const float* upper = block + n_ / 2 * kLanes;
+        if (n_ % 2 == 1) {
+            std::copy_n(upper, kLanes, middle);
+            return;
+        }
+        const float* lower = upper - kLanes;
+        for (std::size_t lane = 0; lane < kLanes; ++lane)
+            middle[lane] = static_cast<float>((static_cast<double>(lower[lane]) + upper[lane]) / 2.0);
     }
 
     // One pixel's values, in the frames' order, for the per-pixel paths.
@@ -320,55 +365,107 @@ private:
             return;
         }
         bool marked[kLanes];
-        fillBlock(rows, first, lanes, false, marked);
+        fillBlock(rows, first, marked);
         applyNetwork(networks_.middle, block_.data());
+        Lanes middle;
+        middles(block_.data(), middle);
+        for (std::size_t lane = 0; lane < lanes; ++lane)
+            out[first + lane] = marked[lane] ? medianInPlace(gather(rows, first + lane)) : middle[lane];
+    }
+
+    // Per pixel beyond the networks' reach: sorted on its own, then clipped.
+    void clippedEach(std::span<const float* const> rows, std::size_t first, std::size_t lanes, float* out) {
         for (std::size_t lane = 0; lane < lanes; ++lane) {
-            const auto sorted = [&](std::size_t i) { return block_[i * kLanes + lane]; };
-            out[first + lane] = marked[lane] ? medianInPlace(gather(rows, first + lane)) : middleOfSorted(sorted, 0, n_);
+            const std::size_t pixel = first + lane;
+            std::span<float> values = gather(rows, pixel);
+            PixelOutcome outcome;
+            if (std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); })) {
+                sorted_.assign(values.begin(), values.end());
+                std::sort(sorted_.begin(), sorted_.end());
+                const auto sorted = [&](std::size_t i) { return sorted_[i]; };
+                const KeptRun run = clipSorted(n_, sorted, settings_, outcome);
+                out[pixel] = run.lo == run.hi ? middleOfSorted(sorted, 0, n_)
+                                              : meanBetween(
+                                                    n_, [&](std::size_t k) { return values[k]; }, sorted_[run.lo],
+                                                    sorted_[run.hi - 1], run.hi - run.lo);
+            } else {
+                out[pixel] = combineValues(values, settings_, scratch_, outcome);
+            }
+            addOutcome(report, outcome);
         }
     }
 
+    // The block sorted; the first round, which starts from every value of every lane
+    // alike, done for all lanes together (the median of the deviations by the middle
+    // network, which does not need them in order); only the lanes that drop a value in
+    // it are clipped one by one, from their sorted values.
     void clipped(std::span<const float* const> rows, std::size_t first, std::size_t lanes, float* out) {
-        PixelOutcome outcome;
-        if (networks_.sort.empty()) {
-            for (std::size_t lane = 0; lane < lanes; ++lane) {
-                const std::size_t pixel = first + lane;
-                std::span<float> values = gather(rows, pixel);
-                if (std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); })) {
-                    sorted_.assign(values.begin(), values.end());
-                    std::sort(sorted_.begin(), sorted_.end());
-                    outcome = PixelOutcome{};
-                    out[pixel] = clipSorted(
-                        n_, [&](std::size_t i) { return sorted_[i]; }, [&](std::size_t k) { return values[k]; }, settings_,
-                        outcome);
-                } else {
-                    out[pixel] = combineValues(values, settings_, scratch_, outcome);
-                }
-                addOutcome(report, outcome);
-            }
-            return;
-        }
+        if (networks_.sort.empty() || settings_.maxIterations < 1) return clippedEach(rows, first, lanes, out);
         bool marked[kLanes];
-        fillBlock(rows, first, lanes, true, marked);
+        fillBlock(rows, first, marked);
         applyNetwork(networks_.sort, block_.data());
+        Lanes centre, deviation;
+        middles(block_.data(), centre);
+        for (std::size_t i = 0; i < n_; ++i) {
+            const float* sorted = block_.data() + i * kLanes;
+            float* d = deviations_.data() + i * kLanes;
+            for (std::size_t lane = 0; lane < kLanes; ++lane) d[lane] = std::abs(sorted[lane] - centre[lane]);
+        }
+        applyNetwork(networks_.middle, deviations_.data());
+        middles(deviations_.data(), deviation);
+        const float* lowest = block_.data();
+        const float* highest = block_.data() + (n_ - 1) * kLanes;
+        bool dropped[kLanes];
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            const double limit = settings_.kappa * (kMadToSigma * deviation[lane]);
+            dropped[lane] = (std::abs(static_cast<double>(lowest[lane]) - centre[lane]) > limit) |
+                            (std::abs(static_cast<double>(highest[lane]) - centre[lane]) > limit);
+        }
+        // Each lane's kept run, then the means of all lanes together: lanes without one
+        // sum nothing and are set apart.
+        Lanes low, high;
+        std::size_t kept[kLanes];
+        PixelOutcome outcome;
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            low[lane] = lowest[lane];
+            high[lane] = highest[lane];
+            kept[lane] = n_;
+            if (lane >= lanes || marked[lane]) continue;
+            if (!dropped[lane]) {
+                report.iterationsUsed = std::max(report.iterationsUsed, 1);
+                continue;
+            }
+            const auto sorted = [&](std::size_t i) { return block_[i * kLanes + lane]; };
+            outcome = PixelOutcome{};
+            const KeptRun run = clipSorted(n_, sorted, settings_, outcome);
+            addOutcome(report, outcome);
+            if (run.lo == run.hi) {
+                out[first + lane] = middleOfSorted(sorted, 0, n_);
+                low[lane] = std::numeric_limits<float>::infinity();
+                high[lane] = -std::numeric_limits<float>::infinity();
+                continue;
+            }
+            low[lane] = sorted(run.lo);
+            high[lane] = sorted(run.hi - 1);
+            kept[lane] = run.hi - run.lo;
+        }
+        double sums[kLanes];
+        sumBetween(rows, first, low, high, sums);
         for (std::size_t lane = 0; lane < lanes; ++lane) {
             const std::size_t pixel = first + lane;
             if (marked[lane]) {
                 out[pixel] = combineValues(gather(rows, pixel), settings_, scratch_, outcome);
-            } else {
-                outcome = PixelOutcome{};
-                out[pixel] = clipSorted(
-                    n_, [&](std::size_t i) { return block_[i * kLanes + lane]; },
-                    [&](std::size_t k) { return rows[k][pixel]; }, settings_, outcome);
+                addOutcome(report, outcome);
+            } else if (low[lane] <= high[lane]) {
+                out[pixel] = static_cast<float>(sums[lane] / static_cast<double>(kept[lane]));
             }
-            addOutcome(report, outcome);
         }
     }
 
     const CombineSettings& settings_;
     std::size_t n_;
     const Networks& networks_;
-    std::vector<float> block_, values_, sorted_;
+    std::vector<float> block_, deviations_, values_, sorted_;
     CombineScratch scratch_;
 };
 
@@ -407,7 +504,7 @@ Frame combineFrames(std::span<FrameSource* const> frames, const CombineSettings&
     const auto work = [&] {
         try {
             const std::size_t stride = static_cast<std::size_t>(bandRows) * w;
-            std::vector<float> band(n * stride);
+            std::vector<float> band(n * stride + kLanes);  // the last frame's lanes may run over
             std::vector<const float*> rows(n);
             for (std::size_t k = 0; k < n; ++k) rows[k] = band.data() + k * stride;
             BandCombiner combiner(settings, n, networks);
