@@ -16,6 +16,9 @@ namespace quorvix::reduction {
 // over path (commitWritten() does that; dropping it removes the file). Throws
 // ReductionError when it cannot be written.
 AtomicFile writeFitsFrame(const std::string& path, const Frame& frame, const std::vector<std::string>& history);
+// The same for the rows of a source, read and written a band at a time; EXPTIME is the
+// source's exposure.
+AtomicFile writeFitsFrame(const std::string& path, FrameSource& source, const std::vector<std::string>& history);
 
 // The exposure in seconds of a FITS file: EXPTIME, else EXPOSURE, from the header of
 // its image (the primary HDU, or the first image extension when the primary has none),
