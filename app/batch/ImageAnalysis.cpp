@@ -35,7 +35,7 @@ bool openLikeFileOpen(Session& s, const std::string& path, const BatchOptions& o
     // With masters, the same pixels as quorvix-reduce calibrate writes.
     const bool opened = masters ? reduction::openCalibratedImage(s, path, masters->masters, masters->history,
                                                                  options.darkScale, bm::mastersRefused)
-                                : openImage(s, path);
+                                : reduction::openInputImage(s, path);
     if (!opened) return false;
     postLoadReset(s);
     ensureInitialValuesFile(s);

@@ -13,7 +13,7 @@
 #include "LineList.h"
 #include "CalibrationMessages.h"
 #include "NumberFormat.h"
-#include "OpenImage.h"
+#include "OpenFrame.h"
 #include "PolynomialFit.h"
 #include "PostLoadReset.h"
 #include "RoiChange.h"
@@ -138,7 +138,7 @@ int calibrate(Session& s, const CalibrateOptions& o, std::FILE* out) {
         return 1;
     }
     s.tempFolder = runTemp.path();
-    if (!openImage(s, o.lampImage)) return 1;
+    if (!reduction::openInputImage(s, o.lampImage)) return 1;
     postLoadReset(s);
     if (!chooseRegion(s, o)) return 1;
     const auto spectrum = lampSpectrum(s);
