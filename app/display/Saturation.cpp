@@ -120,6 +120,12 @@ SaturationCounts saturationCounts(const Session& session) {
             countSaturated(session.image, *level.value, session.roi.roi1)};
 }
 
+std::optional<std::int64_t> saturatedInRoi1(const Session& session) {
+    const SaturationLevel level = saturationLevel(session);
+    if (!level.value) return std::nullopt;
+    return countSaturated(session.image, *level.value, session.roi.roi1);
+}
+
 std::vector<std::int32_t> saturatedRoi1Columns(const Session& session) {
     const SaturationLevel level = saturationLevel(session);
     if (!level.value) return {};

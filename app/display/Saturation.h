@@ -54,6 +54,8 @@ struct SaturationCounts {
     std::optional<std::int64_t> roi1;
 };
 SaturationCounts saturationCounts(const Session& session);
+// RoI 1's alone.
+std::optional<std::int64_t> saturatedInRoi1(const Session& session);
 
 // The columns of RoI 1 holding saturated pixels; none without a level.
 std::vector<std::int32_t> saturatedRoi1Columns(const Session& session);
