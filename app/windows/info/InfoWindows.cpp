@@ -61,8 +61,8 @@ InformationWindow::InformationWindow(Session& session, std::function<void()> lev
         {"lblMin", "Minimum:", "lblvalMin", info.minimum, 2160, 875},
         {"lblMax", "Maximum:", "lblvalMax", info.maximum, 2640, 875},
         {"lblMasters", "Masters:", "lblvalMasters", info.masters, 3120, 2535},
-        {"lblSaturation", "Saturation:", "lblvalSaturation", info.saturationLevel, 3600, 2535},
-        {"lblSaturated", "Saturated:", "lblvalSaturated", info.saturatedPixels, 4080, 2535},
+        {"lblSaturation", "Saturation level:", "lblvalSaturation", info.saturationLevel, 3600, 2535},
+        {"lblSaturated", "Saturated pixels:", "lblvalSaturated", info.saturatedPixels, 4080, 2535},
     };
     // The values start at their designed column, or further right when a caption in
     // this font would reach it; the window widens when a value needs more room.
@@ -85,7 +85,7 @@ InformationWindow::InformationWindow(Session& session, std::function<void()> lev
     lblvalSaturated_ = findChild<QLabel*>(QStringLiteral("lblvalSaturated"));
 
     // The user's level: a number, or empty for the image's own.
-    QLabel* levelCaption = addLabel(this, "lblSaturationLevel", QStringLiteral("Level:"), 240, 4560, 0, tpp);
+    QLabel* levelCaption = addLabel(this, "lblSaturationLevel", QStringLiteral("Set level:"), 240, 4560, 0, tpp);
     txtSaturation_ = new QLineEdit(QString::fromStdString(info.userLevel), this);
     txtSaturation_->setObjectName(QStringLiteral("txtSaturationLevel"));
     txtSaturation_->setPlaceholderText(QStringLiteral("image's own"));
