@@ -92,8 +92,9 @@ InformationWindow::InformationWindow(Session& session, std::function<void()> lev
     txtSaturation_->setToolTip(QStringLiteral("A number sets the saturation level; empty gives it back to the image"));
     const int boxHeight = std::max(twipsToPixels(kLineHeight, tpp), txtSaturation_->sizeHint().height());
     const int boxLeft = std::max(twipsToPixels(valueLeft, tpp), levelCaption->geometry().right() + 6);
+    // Room for the placeholder inside the box's frame and text margins.
     const int boxWidth = std::max(twipsToPixels(1200, tpp), txtSaturation_->fontMetrics().horizontalAdvance(
-                                                                 txtSaturation_->placeholderText()) + 12);
+                                                                 txtSaturation_->placeholderText()) + 32);
     txtSaturation_->setGeometry(boxLeft, twipsToPixels(4560, tpp), boxWidth, boxHeight);
     auto* set = new QPushButton(QStringLiteral("Se&t"), this);
     set->setObjectName(QStringLiteral("cmdSetSaturation"));
