@@ -31,6 +31,7 @@ struct BatchOptions {
     unsigned jobs = 0;  // images analysed at a time; 0: the processor cores it may run on
     reduction::MasterFiles masters;  // each image calibrated by them before its analyses
     reduction::DarkScaleChoice darkScale;
+    std::optional<double> saturation;      // the level of saturated pixels, over each image's own
     std::optional<ShardChoice> shard;      // only this block of the images is analysed
     bool resume = false;                   // images recorded as finished are not analysed again
     std::optional<std::string> mergeFolder;  // --merge: join the shard summaries in it

@@ -19,6 +19,7 @@
 #include "RoiChange.h"
 #include "RoiImageBuild.h"
 #include "RoiSave.h"
+#include "Saturation.h"
 #include "ValuesCsv.h"
 
 namespace quorvix {
@@ -35,8 +36,9 @@ bool openLikeFileOpen(Session& s, const std::string& path, const BatchOptions& o
     // With masters, the same pixels as quorvix-reduce calibrate writes.
     const bool opened = masters ? reduction::openCalibratedImage(s, path, masters->masters, masters->history,
                                                                  options.darkScale, bm::mastersRefused)
-                                : openImage(s, path);
+                                : reduction::openInputImage(s, path);
     if (!opened) return false;
+    if (options.saturation) s.saturation.userLevel = options.saturation;
     postLoadReset(s);
     ensureInitialValuesFile(s);
     readInitialValues(s, initialValuesPath(s));
@@ -110,6 +112,7 @@ SummaryRow summaryRowFor(Session& s, const std::string& file) {
     row.centroidY = texts.y;
     row.centroidWavelength = centroidWavelengthText(s);
     row.area = texts.area;
+    if (const auto saturated = saturatedInRoi1(s)) row.saturatedPixels = csvIntegerText(*saturated);
     return row;
 }
 

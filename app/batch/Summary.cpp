@@ -36,7 +36,8 @@ std::string summaryField(std::string_view text) {
 std::string summaryHeaderLine(bool withMasters) {
     std::vector<std::string_view> fields = {"File", "Width", "Height", "Data Type", "Minimum", "Maximum",
                                             "RoI 1 Min X", "RoI 1 Min Y", "RoI 1 Max X", "RoI 1 Max Y", "Operation",
-                                            "Centroid X", "Centroid Y", "Centroid Wavelength", "Area (Pixels)"};
+                                            "Centroid X", "Centroid Y", "Centroid Wavelength", "Area (Pixels)",
+                                            "saturated_pixels"};
     if (withMasters) fields.push_back("Masters");
     return joinLine(fields);
 }
@@ -44,7 +45,8 @@ std::string summaryHeaderLine(bool withMasters) {
 std::string summaryLine(const SummaryRow& r) {
     std::vector<std::string_view> fields = {r.file, r.width, r.height, r.dataType, r.minimum, r.maximum,
                                             r.roi1MinX, r.roi1MinY, r.roi1MaxX, r.roi1MaxY, r.operation,
-                                            r.centroidX, r.centroidY, r.centroidWavelength, r.area};
+                                            r.centroidX, r.centroidY, r.centroidWavelength, r.area,
+                                            r.saturatedPixels};
     if (r.masters) fields.push_back(*r.masters);
     return joinLine(fields);
 }

@@ -121,6 +121,8 @@ bool openImageSteps(Session& session, const std::string& path) {
     if (!convertImageToZvq(session, path, zvqPath)) return false;
     if (!loadZvqFile(session, zvqPath)) return false;
     session.mastersApplied.clear();
+    // A level from the header is the opener's to read again (see reduction::openInputImage).
+    session.saturation.keyword.reset();
     presetDisplayHeader(session);
     readCalibration(session, calibrationFilePath(session.names));
     return true;

@@ -93,19 +93,19 @@ AtomicFile writeFitsFrame(const std::string& path, FrameSource& source, const st
     return out;
 }
 
-std::optional<double> readFitsExposure(const std::string& path) {
+std::optional<FitsNumber> readFitsNumber(const std::string& path, std::span<const char* const> keys) {
     FitsCloser fits;
     int status = 0;
     if (fits_open_diskfile(&fits.file, conv::diskFileName(path).c_str(), READONLY, &status) != 0) {
         fits.file = nullptr;
         return std::nullopt;
     }
-    const auto fromCurrent = [&]() -> std::optional<double> {
-        for (const char* key : {"EXPTIME", "EXPOSURE"}) {
+    const auto fromCurrent = [&]() -> std::optional<FitsNumber> {
+        for (const char* key : keys) {
             double value = 0.0;
             int keyStatus = 0;
             if (fits_read_key(fits.file, TDOUBLE, key, &value, nullptr, &keyStatus) == 0 && std::isfinite(value))
-                return value;
+                return FitsNumber{value, key};
         }
         return std::nullopt;
     };
@@ -125,6 +125,18 @@ std::optional<double> readFitsExposure(const std::string& path) {
         fits_movabs_hdu(fits.file, 1, &type, &status);
     }
     return fromCurrent();
+}
+
+std::optional<double> readFitsExposure(const std::string& path) {
+    static constexpr const char* kKeys[] = {"EXPTIME", "EXPOSURE"};
+    const auto number = readFitsNumber(path, kKeys);
+    if (!number) return std::nullopt;
+    return number->value;
+}
+
+std::optional<FitsNumber> readFitsSaturation(const std::string& path) {
+    static constexpr const char* kKeys[] = {"SATURATE", "DATAMAX"};
+    return readFitsNumber(path, kKeys);
 }
 
 }  // namespace quorvix::reduction
