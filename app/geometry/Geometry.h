@@ -96,7 +96,7 @@ inline constexpr int kLineBands = 10;
 std::variant<SlantMeasurement, Refusal> measureSlant(const ImageView& image, const Region& region);
 
 // in (width x height) corrected into out (the same size, not overlapping in); with both
-// parts, scratch holds the image between them (resized when smaller).
+// parts, scratch holds a band of rows between them (resized when smaller).
 void applyTransform(const Transform& transform, std::span<const float> in, std::span<float> out,
                     std::vector<float>& scratch, std::int32_t width, std::int32_t height);
 
