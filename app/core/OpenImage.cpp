@@ -121,6 +121,7 @@ bool openImageSteps(Session& session, const std::string& path) {
     if (!convertImageToZvq(session, path, zvqPath)) return false;
     if (!loadZvqFile(session, zvqPath)) return false;
     session.mastersApplied.clear();
+    session.geometryApplied.clear();
     presetDisplayHeader(session);
     readCalibration(session, calibrationFilePath(session.names));
     return true;

@@ -459,6 +459,36 @@ void applyTransform(const Transform& transform, std::span<const float> in, std::
     }
 }
 
+PartMeasurement measurePart(const Transform& existing, const ImageView& image, const Region& region, bool lines,
+                            bool curved) {
+    PartMeasurement part{existing, Refusal{}};
+    if (!lines) {
+        auto measured = measureTilt(image, region, curved);
+        if (auto* m = std::get_if<TiltMeasurement>(&measured)) {
+            part.transform.tilt = m->model;
+            part.result = std::move(*m);
+        } else {
+            part.result = std::get<Refusal>(measured);
+        }
+        return part;
+    }
+    std::vector<float> straightened;
+    ImageView view = image;
+    if (existing.tilt) {
+        straightened.assign(image.pixels.begin(), image.pixels.end());
+        applyTransform(Transform{existing.tilt, std::nullopt}, straightened, image.width, image.height);
+        view.pixels = straightened;
+    }
+    auto measured = measureSlant(view, region);
+    if (auto* m = std::get_if<SlantMeasurement>(&measured)) {
+        part.transform.slant = m->model;
+        part.result = std::move(*m);
+    } else {
+        part.result = std::get<Refusal>(measured);
+    }
+    return part;
+}
+
 void applyTransform(const Transform& transform, std::vector<float>& pixels, std::int32_t width, std::int32_t height) {
     if (transform.empty()) return;
     std::vector<float> result(pixels.size()), scratch;
