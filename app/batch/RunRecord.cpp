@@ -152,6 +152,7 @@ std::string optionsFingerprint(const BatchOptions& o) {
     char scale[64];
     std::snprintf(scale, sizeof scale, "%d %.17g", static_cast<int>(o.darkScale.kind), o.darkScale.factor);
     add("dark-scale", std::string(scale));
+    if (!o.geometry) add("geometry", std::string("off"));
     return fingerprint(text);
 }
 
@@ -214,6 +215,7 @@ std::string journalRecord(const FinishedImage& finished) {
     std::string line = "image " + std::to_string(finished.image);
     for (const std::string* field : rowFields(row)) line += ' ' + encodeField(*field);
     line += ' ' + (row.masters ? "+" + encodeField(*row.masters) : std::string("-"));
+    if (row.geometry) line += " =" + encodeField(*row.geometry);
     line += ' ' + std::to_string(finished.files.size());
     for (const auto& [path, size] : finished.files) line += ' ' + std::to_string(size) + ' ' + encodeField(path);
     return sealed(line);
@@ -243,6 +245,11 @@ std::optional<FinishedImage> parseJournalRecord(std::string_view line) {
         finished.row.masters = std::move(*text);
     } else if (masters != "-") {
         return std::nullopt;
+    }
+    if (at < parts.size() && parts[at].starts_with('=')) {
+        auto text = decodeField(parts[at++].substr(1));
+        if (!text) return std::nullopt;
+        finished.row.geometry = std::move(*text);
     }
     const auto fileCount = parseNumber<std::size_t>(parts[at++]);
     if (!fileCount || parts.size() != at + 2 * *fileCount) return std::nullopt;

@@ -51,15 +51,15 @@ std::vector<float> floatPixelsOf(const ImageStore& image) {
     return pixels;
 }
 
-bool applyGeometryBeside(Session& session, std::vector<float>* uncorrected) {
+std::optional<Transform> applyGeometryBeside(Session& session, std::vector<float>* uncorrected) {
     if (uncorrected) std::vector<float>().swap(*uncorrected);
     session.geometryApplied.clear();
     const SpecGeomRead read = geometryBeside(session.names.folder);
     if (read.error) {
         session.showError(*read.error);
-        return false;
+        return std::nullopt;
     }
-    if (!read.transform || read.transform->empty()) return false;
+    if (!read.transform || read.transform->empty()) return std::nullopt;
     ImageStore& image = session.image;
     const std::size_t count = image.pixelCount();
     std::vector<float> in = floatPixelsOf(image), scratch;
@@ -87,7 +87,12 @@ bool applyGeometryBeside(Session& session, std::vector<float>* uncorrected) {
     session.roiImage.minMaxDiffer = image.minMaxDiffer;
     session.geometryApplied = transformText(*read.transform) + " (" + kSpecGeomName + ")";
     if (uncorrected) uncorrected->swap(in);
-    return true;
+    return read.transform;
+}
+
+std::string transformParts(const Transform& t) {
+    if (t.tilt && t.slant) return "tilt+slant";
+    return t.tilt ? "tilt" : t.slant ? "slant" : "";
 }
 
 }  // namespace quorvix::geometry

@@ -25,8 +25,11 @@ SpecGeomRead geometryBeside(const std::string& imageFolder);
 // pixels, session.geometryApplied says what was applied. With uncorrected, the pixels
 // as opened (as floats) are kept there when a correction was applied, emptied when not.
 // An unreadable SpecGeom.txt is shown through the session and the image stays as
-// opened. True when a correction was applied.
-bool applyGeometryBeside(Session& session, std::vector<float>* uncorrected = nullptr);
+// opened. The transform applied; nothing when none was.
+std::optional<Transform> applyGeometryBeside(Session& session, std::vector<float>* uncorrected = nullptr);
+
+// "tilt", "slant" or "tilt+slant": the parts of a transform, for a summary.
+std::string transformParts(const Transform& transform);
 
 // The open image's pixels as floats.
 std::vector<float> floatPixelsOf(const ImageStore& image);

@@ -12,7 +12,8 @@ ImageInformation imageInformation(const Session& session) {
             image.dataTypeName,
             image.minText,
             image.maxText,
-            session.mastersApplied.empty() ? std::string("None") : session.mastersApplied};
+            session.mastersApplied.empty() ? std::string("None") : session.mastersApplied,
+            session.geometryApplied.empty() ? std::string("None") : session.geometryApplied};
 }
 
 std::array<std::string, 6> aboutLines() {

@@ -16,6 +16,7 @@ struct ImageInformation {
     std::string minimum;
     std::string maximum;
     std::string masters;  // the master frames applied when it was opened, "None" without
+    std::string geometry;  // the SpecGeom.txt correction applied when it was opened, "None" without
 };
 
 // The open image's values, taken once when the window opens.

@@ -83,7 +83,7 @@ TEST_F(SpecGeomFile, AppliedToTheImageOpenedBesideIt) {
     };
     openInt();
     std::vector<float> uncorrected{1.0f};
-    EXPECT_FALSE(applyGeometryBeside(s, &uncorrected));
+    EXPECT_FALSE(applyGeometryBeside(s, &uncorrected).has_value());
     EXPECT_FALSE(s.image.isFloat);
     EXPECT_TRUE(uncorrected.empty());
     EXPECT_TRUE(s.geometryApplied.empty());
@@ -93,7 +93,7 @@ TEST_F(SpecGeomFile, AppliedToTheImageOpenedBesideIt) {
     for (std::size_t i = 0; i < 54; ++i) want[i] = static_cast<float>(s.image.intPixels[i]);
     const std::vector<float> asOpened = want;
     applyTransform(t, want, 9, 6);
-    ASSERT_TRUE(applyGeometryBeside(s, &uncorrected));
+    ASSERT_TRUE(applyGeometryBeside(s, &uncorrected).has_value());
     EXPECT_TRUE(s.image.isFloat);
     EXPECT_EQ(s.image.dataType, -32);
     EXPECT_EQ(std::vector<float>(s.image.floatPixels.begin(), s.image.floatPixels.begin() + 54), want);
@@ -108,7 +108,7 @@ TEST_F(SpecGeomFile, AppliedToTheImageOpenedBesideIt) {
         std::ofstream bad(folder / kSpecGeomName, std::ios::binary);
         bad << "SpecGeom 1\r\nturn,1,2\r\n";
     }
-    EXPECT_FALSE(applyGeometryBeside(s));
+    EXPECT_FALSE(applyGeometryBeside(s).has_value());
     EXPECT_FALSE(s.image.isFloat);
     ASSERT_EQ(sink.messages.size(), 1u);
     EXPECT_NE(sink.messages[0].find("line 2"), std::string::npos);

@@ -42,7 +42,7 @@ InformationWindow::InformationWindow(const Session& session, QWidget* parent) : 
     setModal(false);
     setWindowFlags(kFixedDialogFlags);
     const double tpp = twipsPerPixel(this);
-    setFixedSize(twipsToPixels(4095, tpp), twipsToPixels(4080, tpp));
+    setFixedSize(twipsToPixels(4095, tpp), twipsToPixels(4560, tpp));
 
     const ImageInformation info = imageInformation(session);
     const struct {
@@ -60,6 +60,7 @@ InformationWindow::InformationWindow(const Session& session, QWidget* parent) : 
         {"lblMin", "Minimum:", "lblvalMin", info.minimum, 2160, 875},
         {"lblMax", "Maximum:", "lblvalMax", info.maximum, 2640, 875},
         {"lblMasters", "Masters:", "lblvalMasters", info.masters, 3120, 2535},
+        {"lblGeometry", "Geometry:", "lblvalGeometry", info.geometry, 3600, 2535},
     };
     // The values start at their designed column, or further right when a caption in
     // this font would reach it; the window widens when a value needs more room.
@@ -79,7 +80,7 @@ InformationWindow::InformationWindow(const Session& session, QWidget* parent) : 
     addLabel(this, "lblWidthPixels", QStringLiteral("pixels"), valueLeft + 600, 720, 0, tpp);
     addLabel(this, "lblHeightPixels", QStringLiteral("pixels"), valueLeft + 600, 1200, 0, tpp);
     setFixedSize(std::max({width(), valuesRight + twipsToPixels(240, tpp), titleBarWidth(this)}), height());
-    addCloseButton(this, (width() * tpp - 855) / 2, 3600, tpp);
+    addCloseButton(this, (width() * tpp - 855) / 2, 4080, tpp);
     centreOnScreen(this);
 }
 
