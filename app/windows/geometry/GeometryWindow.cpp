@@ -108,6 +108,7 @@ GeometryWindow::GeometryWindow(Session& session, GeometryWindowLinks links, QWid
     setObjectName(QStringLiteral("frmAnalysisGeometryCorrectionfrm"));
     setWindowTitle(QStringLiteral("Geometry Correction"));
     setModal(false);
+    setWindowFlags(kFixedDialogFlags);
 
     auto* measureBox = named(new QGroupBox(QStringLiteral("Measure in RoI 1"), this), "fraMeasure");
     optTrace_ = named(new QRadioButton(QStringLiteral("&Trace (star or continuum): tilt"), measureBox), "optTrace");
@@ -177,7 +178,7 @@ GeometryWindow::GeometryWindow(Session& session, GeometryWindowLinks links, QWid
     connect(cmdWrite_, &QPushButton::clicked, this, &GeometryWindow::write);
     connect(cmdClose, &QPushButton::clicked, this, &QDialog::close);
     connect(optLines_, &QRadioButton::toggled, chkCurved_, [this](bool lines) { chkCurved_->setEnabled(!lines); });
-    resize(900, 640);
+    setFixedSize(900, 640);
 }
 
 void GeometryWindow::measure() {
