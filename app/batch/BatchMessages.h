@@ -13,7 +13,7 @@ inline constexpr std::string_view kProgramName = "quorvix-batch";
 inline constexpr std::string_view kUsageLine =
     "Usage: quorvix-batch [--analysis FILE] [--out DIR] [--units pixel|wavelength] "
     "[--save-roi bmp|fit|pgm] [--bias FILE] [--dark FILE] [--flat FILE] [--dark-scale auto|none|X] "
-    "[--saturation V] [--jobs N] [--quiet] [--shard I/N] [--resume] [--files-from FILE [--null]] IMAGE [IMAGE ...]\n"
+    "[--saturation V] [--no-geometry] [--jobs N] [--quiet] [--shard I/N] [--resume] [--files-from FILE [--null]] IMAGE [IMAGE ...]\n"
     "       quorvix-batch --merge DIR  (--help for details)";
 
 inline constexpr std::string_view kHelpText =
@@ -57,6 +57,9 @@ inline constexpr std::string_view kHelpText =
     "                    image has no level)\n"
     "  --files-from FILE the images of FILE too, one a line (\"-\": standard input)\n"
     "  --null            the list file's names are separated by NUL characters\n"
+    "  --no-geometry     do not straighten the images by the SpecGeom.txt beside them\n"
+    "                    (by default each image with one is corrected after the masters,\n"
+    "                    before its analyses, and the summary gets a Geometry column)\n"
     "  --shard I/N       analyse only the I-th of N contiguous, nearly equal blocks of\n"
     "                    the list (0 <= I < N); writes quorvix-summary.I-of-N.csv and\n"
     "                    its .manifest instead of the summary\n"

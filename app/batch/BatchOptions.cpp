@@ -126,7 +126,7 @@ ParsedCommand parseCommandLine(std::span<const std::string> args) {
     std::optional<std::string> listFile;
     bool nullSeparated = false;
     const OptionRules rules{takesValue, [](std::string_view name) {
-                                return name == "--quiet" || name == "--null" || name == "--resume";
+                                return name == "--quiet" || name == "--null" || name == "--resume" || name == "--no-geometry";
                             }};
     const auto problem = walkCommandLine(
         args, rules, [&](const std::string& image) { options.images.push_back(image); },
@@ -137,6 +137,10 @@ ParsedCommand parseCommandLine(std::span<const std::string> args) {
             }
             if (name == "--null") {
                 nullSeparated = true;
+                return std::nullopt;
+            }
+            if (name == "--no-geometry") {
+                options.geometry = false;
                 return std::nullopt;
             }
             if (name == "--resume") {

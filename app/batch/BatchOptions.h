@@ -35,6 +35,7 @@ struct BatchOptions {
     std::optional<ShardChoice> shard;      // only this block of the images is analysed
     bool resume = false;                   // images recorded as finished are not analysed again
     std::optional<std::string> mergeFolder;  // --merge: join the shard summaries in it
+    bool geometry = true;                  // the SpecGeom.txt beside an image applied (--no-geometry: not)
     std::vector<std::string> images;       // the whole list, also for a shard
 };
 

@@ -305,7 +305,7 @@ void planImages(RunShared& run) {
 bool writeShardResults(Session& s, const RunShared& run, const std::vector<SummaryRow>& rows, bool anyFailed) {
     const BatchOptions& options = run.options;
     const std::string summary = shardSummaryPath(options);
-    const std::string text = summaryText(rows, options.masters.any());
+    const std::string text = summaryText(rows, options.masters.any(), anyGeometryBeside(options));
     if (!writeFileAtomically(summary, text)) {
         s.showError(bm::cannotWriteSummary(summary));
         return false;
@@ -405,7 +405,7 @@ int runBatch(const BatchOptions& options, const StopSignal* stopSignal) {
     sink.setPrefix(programName);
     if (options.shard) {
         if (!writeShardResults(s, run, rows, anyFailed)) return 1;
-    } else if (!writeSummaryFile(summary, rows, options.masters.any())) {
+    } else if (!writeSummaryFile(summary, rows, options.masters.any(), anyGeometryBeside(options))) {
         s.showError(bm::cannotWriteSummary(summary));
         return 1;
     }

@@ -2,8 +2,11 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "AtomicFile.h"
 #include "FitsFrame.h"
+#include "GeometryOnOpen.h"
 #include "ImagePath.h"
 #include "ReadCalibration.h"
 
@@ -32,13 +35,16 @@ namespace bm = batch_messages;
 // thresholds and picture are not made: no output of the batch depends on them, and
 // their whole-image histogram would cost a pass over every frame.
 bool openLikeFileOpen(Session& s, const std::string& path, const BatchOptions& options,
-                      const reduction::LoadedMasters* masters) {
+                      const reduction::LoadedMasters* masters, std::optional<std::string>& geometryApplied) {
     // With masters, the same pixels as quorvix-reduce calibrate writes.
     const bool opened = masters ? reduction::openCalibratedImage(s, path, masters->masters, masters->history,
                                                                  options.darkScale, bm::mastersRefused)
                                 : reduction::openInputImage(s, path);
     if (!opened) return false;
     if (options.saturation) s.saturation.userLevel = options.saturation;
+    // Straightened by the instrument's geometry, as the program shows it.
+    if (options.geometry)
+        if (const auto applied = geometry::applyGeometryBeside(s)) geometryApplied = geometry::transformParts(*applied);
     postLoadReset(s);
     ensureInitialValuesFile(s);
     readInitialValues(s, initialValuesPath(s));
@@ -81,6 +87,18 @@ std::string centroidWavelengthText(Session& s) {
 
 }  // namespace
 
+bool anyGeometryBeside(const BatchOptions& options) {
+    if (!options.geometry) return false;
+    std::vector<std::string> folders;
+    for (const std::string& image : options.images) {
+        const std::string folder = splitImagePath(image).folder;
+        if (std::find(folders.begin(), folders.end(), folder) != folders.end()) continue;
+        folders.push_back(folder);
+        if (geometry::geometryBeside(folder).transform) return true;
+    }
+    return false;
+}
+
 void recycleRoiImage(Session& s) {
     RoiImage& r = s.roiImage;
     r.upToDate = false;
@@ -120,7 +138,8 @@ std::optional<SummaryRow> analyseImage(Session& s, const BatchOptions& options, 
                                        OutputRegistry& outputs, std::vector<std::string>& written,
                                        const reduction::LoadedMasters* masters, bool claimOnly) {
     const std::string& path = options.images[image];
-    if (!openLikeFileOpen(s, path, options, masters)) return std::nullopt;
+    std::optional<std::string> geometryApplied;
+    if (!openLikeFileOpen(s, path, options, masters, geometryApplied)) return std::nullopt;
     if (options.analysisFile) {
         // The file's regions are checked against this image; a file that does not fit
         // is refused and the image skipped.
@@ -155,6 +174,7 @@ std::optional<SummaryRow> analyseImage(Session& s, const BatchOptions& options, 
     computeCentroidY(s);
     SummaryRow row = summaryRowFor(s, path);
     if (masters) row.masters = masters->appliedText();
+    row.geometry = geometryApplied;
 
     if (!options.roiExtension.empty()) {
         // Last: the save makes the saved file's names the current ones, as in the window.

@@ -27,6 +27,7 @@ struct SummaryRow {
     std::string area;
     std::string saturatedPixels;  // in RoI 1; empty when the image has no saturation level
     std::optional<std::string> masters;  // the masters applied ("bias+dark+flat"), when any were given
+    std::optional<std::string> geometry;  // the SpecGeom.txt parts applied ("tilt+slant"), when any were
 };
 
 // "RoI 1" when RoI 2 takes no part, otherwise "RoI 1 - RoI 2" or "RoI 1 + RoI 2" (the
@@ -53,6 +54,10 @@ SummaryRow summaryRowFor(Session& session, const std::string& file);
 std::optional<SummaryRow> analyseImage(Session& session, const BatchOptions& options, std::size_t image,
                                        OutputRegistry& outputs, std::vector<std::string>& written,
                                        const reduction::LoadedMasters* masters = nullptr, bool claimOnly = false);
+
+// Whether any of the images has a SpecGeom.txt beside it that the run applies: the
+// summary then has a Geometry column (the same answer in every shard of a list).
+bool anyGeometryBeside(const BatchOptions& options);
 
 // Nothing reads the ROI image once an image's files are written: its array goes back to
 // the image store as the storage the next open reads into (and the next ROI image takes

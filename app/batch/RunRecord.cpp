@@ -157,6 +157,7 @@ std::string optionsFingerprint(const BatchOptions& o) {
         std::snprintf(level, sizeof level, "%.17g", *o.saturation);
         add("saturation", std::string(level));
     }
+    if (!o.geometry) add("geometry", std::string("off"));
     return fingerprint(text);
 }
 
@@ -219,6 +220,7 @@ std::string journalRecord(const FinishedImage& finished) {
     std::string line = "image " + std::to_string(finished.image);
     for (const std::string* field : rowFields(row)) line += ' ' + encodeField(*field);
     line += ' ' + (row.masters ? "+" + encodeField(*row.masters) : std::string("-"));
+    if (row.geometry) line += " =" + encodeField(*row.geometry);
     line += ' ' + std::to_string(finished.files.size());
     for (const auto& [path, size] : finished.files) line += ' ' + std::to_string(size) + ' ' + encodeField(path);
     return sealed(line);
@@ -248,6 +250,11 @@ std::optional<FinishedImage> parseJournalRecord(std::string_view line) {
         finished.row.masters = std::move(*text);
     } else if (masters != "-") {
         return std::nullopt;
+    }
+    if (at < parts.size() && parts[at].starts_with('=')) {
+        auto text = decodeField(parts[at++].substr(1));
+        if (!text) return std::nullopt;
+        finished.row.geometry = std::move(*text);
     }
     const auto fileCount = parseNumber<std::size_t>(parts[at++]);
     if (!fileCount || parts.size() != at + 2 * *fileCount) return std::nullopt;

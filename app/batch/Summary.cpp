@@ -33,32 +33,35 @@ std::string summaryField(std::string_view text) {
     return quoted;
 }
 
-std::string summaryHeaderLine(bool withMasters) {
+std::string summaryHeaderLine(bool withMasters, bool withGeometry) {
     std::vector<std::string_view> fields = {"File", "Width", "Height", "Data Type", "Minimum", "Maximum",
                                             "RoI 1 Min X", "RoI 1 Min Y", "RoI 1 Max X", "RoI 1 Max Y", "Operation",
                                             "Centroid X", "Centroid Y", "Centroid Wavelength", "Area (Pixels)",
                                             "saturated_pixels"};
     if (withMasters) fields.push_back("Masters");
+    if (withGeometry) fields.push_back("Geometry");
     return joinLine(fields);
 }
 
-std::string summaryLine(const SummaryRow& r) {
+std::string summaryLine(const SummaryRow& r, bool withGeometry) {
     std::vector<std::string_view> fields = {r.file, r.width, r.height, r.dataType, r.minimum, r.maximum,
                                             r.roi1MinX, r.roi1MinY, r.roi1MaxX, r.roi1MaxY, r.operation,
                                             r.centroidX, r.centroidY, r.centroidWavelength, r.area,
                                             r.saturatedPixels};
     if (r.masters) fields.push_back(*r.masters);
+    if (withGeometry) fields.push_back(r.geometry ? std::string_view(*r.geometry) : std::string_view());
     return joinLine(fields);
 }
 
-std::string summaryText(const std::vector<SummaryRow>& rows, bool withMasters) {
-    std::string content = summaryHeaderLine(withMasters);
-    for (const SummaryRow& row : rows) content += summaryLine(row);
+std::string summaryText(const std::vector<SummaryRow>& rows, bool withMasters, bool withGeometry) {
+    std::string content = summaryHeaderLine(withMasters, withGeometry);
+    for (const SummaryRow& row : rows) content += summaryLine(row, withGeometry);
     return content;
 }
 
-bool writeSummaryFile(const std::string& path, const std::vector<SummaryRow>& rows, bool withMasters) {
-    return writeFileAtomically(path, summaryText(rows, withMasters));
+bool writeSummaryFile(const std::string& path, const std::vector<SummaryRow>& rows, bool withMasters,
+                      bool withGeometry) {
+    return writeFileAtomically(path, summaryText(rows, withMasters, withGeometry));
 }
 
 }  // namespace quorvix

@@ -13,15 +13,17 @@ namespace quorvix {
 // a comma, a quote, CR or LF, which only a file name can.
 std::string summaryField(std::string_view text);
 
-// With masters, a last column says which were applied.
-std::string summaryHeaderLine(bool withMasters = false);
-std::string summaryLine(const SummaryRow& row);
+// With masters, a column says which were applied; with geometry, a last column says
+// which parts of SpecGeom.txt were (empty for an image without one).
+std::string summaryHeaderLine(bool withMasters = false, bool withGeometry = false);
+std::string summaryLine(const SummaryRow& row, bool withGeometry = false);
 
 // The file's whole text.
-std::string summaryText(const std::vector<SummaryRow>& rows, bool withMasters = false);
+std::string summaryText(const std::vector<SummaryRow>& rows, bool withMasters = false, bool withGeometry = false);
 
 // Creates or replaces path with the header and the rows. False when the file could not
 // be written in full; an incomplete file is removed.
-bool writeSummaryFile(const std::string& path, const std::vector<SummaryRow>& rows, bool withMasters = false);
+bool writeSummaryFile(const std::string& path, const std::vector<SummaryRow>& rows, bool withMasters = false,
+                      bool withGeometry = false);
 
 }  // namespace quorvix

@@ -123,6 +123,7 @@ bool openImageSteps(Session& session, const std::string& path) {
     session.mastersApplied.clear();
     // A level from the header is the opener's to read again (see reduction::openInputImage).
     session.saturation.keyword.reset();
+    session.geometryApplied.clear();
     presetDisplayHeader(session);
     readCalibration(session, calibrationFilePath(session.names));
     return true;

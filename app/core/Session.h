@@ -63,6 +63,9 @@ struct Session {
     // The master frames the open image was calibrated by before it was shown
     // ("bias+dark+flat"); empty when it was opened as it is.
     std::string mastersApplied;
+    // The SpecGeom.txt correction the open image was straightened by before it was
+    // shown ("tilt 1.25°, slant ..."); empty when none was applied.
+    std::string geometryApplied;
     Calibration calibration;
     InitialValues initialValues;
 

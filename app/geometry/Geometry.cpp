@@ -18,6 +18,8 @@ constexpr int kOutlierPasses = 5;
 constexpr double kOutlierSigmas = 3.0;
 constexpr std::size_t kMinTraceColumns = 5;
 constexpr int kMinLineBands = 3;
+// Rows tilted at a time before they are shifted along X.
+constexpr std::int32_t kTiltBandRows = 32;
 
 std::size_t at(std::int32_t x, std::int32_t y, std::int32_t width) {
     return static_cast<std::size_t>(y - 1) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x - 1);
@@ -204,58 +206,135 @@ void keepEnds(const float* src, float* out, std::int32_t n, std::ptrdiff_t strid
     out[(n - 1) * stride] += static_cast<float>(high);
 }
 
-void tiltPass(const TiltModel& model, const float* in, float* out, std::int32_t w, std::int32_t h) {
-    std::vector<std::int32_t> whole(static_cast<std::size_t>(w));
-    std::vector<float> frac(static_cast<std::size_t>(w)), rest(static_cast<std::size_t>(w));
-    std::vector<std::ptrdiff_t> offset(static_cast<std::size_t>(w));
-    std::int32_t kMin = 0, kMax = 0;
-    for (std::int32_t x = 0; x < w; ++x) {
-        const Split s = split(model.offsetAt(x + 1), h + 1);
-        const auto i = static_cast<std::size_t>(x);
-        whole[i] = s.whole;
-        frac[i] = s.fraction;
-        rest[i] = 1.0f - s.fraction;
-        offset[i] = static_cast<std::ptrdiff_t>(s.whole) * w + x;
-        kMin = x == 0 ? s.whole : std::min(kMin, s.whole);
-        kMax = x == 0 ? s.whole : std::max(kMax, s.whole);
+// The tilt of every column, worked out once per frame: column x takes
+// (1 - f) in[j + k] + f in[j + k + 1] into row j. Columns of one whole shift k form
+// runs, cut at the ends of the column blocks, so that the inner loop reads two source
+// rows contiguously. What leaves a column at either end is summed beforehand and added
+// to its first and last row.
+class TiltPlan {
+public:
+    TiltPlan(const TiltModel& model, const float* in, std::int32_t w, std::int32_t h) : w_(w), h_(h) {
+        const auto n = static_cast<std::size_t>(w);
+        whole_.resize(n);
+        frac_.resize(n);
+        rest_.resize(n);
+        for (std::int32_t x = 0; x < w; ++x) {
+            const Split s = split(model.offsetAt(x + 1), h + 1);
+            const auto i = static_cast<std::size_t>(x);
+            whole_[i] = s.whole;
+            frac_[i] = s.fraction;
+            rest_[i] = 1.0f - s.fraction;
+            if (x % kBlock == 0 || s.whole != whole_[i - 1]) runs_.push_back({x, x + 1, s.whole});
+            else ++runs_.back().end;
+        }
+        keepEnds(in);
     }
-    for (std::int32_t j = 0; j < h; ++j) {
-        float* row = out + static_cast<std::ptrdiff_t>(j) * w;
-        const float* base = in + static_cast<std::ptrdiff_t>(j) * w;
-        if (j + kMin >= 0 && j + kMax + 1 < h) {
-            for (std::int32_t x = 0; x < w; ++x) {
-                const float* src = base + offset[static_cast<std::size_t>(x)];
-                row[x] = rest[static_cast<std::size_t>(x)] * src[0] + frac[static_cast<std::size_t>(x)] * src[w];
+
+    // Rows [first, last) of the corrected image into rows, one row of w after another.
+    void rows(const float* in, float* rows, std::int32_t first, std::int32_t last) const {
+        const float* __restrict g = rest_.data();
+        const float* __restrict f = frac_.data();
+        std::size_t r0 = 0;
+        while (r0 < runs_.size()) {
+            // The runs of one column block.
+            const std::int32_t block = runs_[r0].begin / kBlock;
+            std::size_t r1 = r0;
+            while (r1 < runs_.size() && runs_[r1].begin / kBlock == block) ++r1;
+            for (std::int32_t j = first; j < last; ++j) {
+                float* __restrict row = rows + static_cast<std::ptrdiff_t>(j - first) * w_;
+                for (std::size_t r = r0; r < r1; ++r) {
+                    const Run& run = runs_[r];
+                    const std::int32_t i = j + run.whole;
+                    prefetchRow(in, i + 1 + kPrefetchRows, run);
+                    if (i >= 0 && i + 1 < h_) {
+                        const float* __restrict a = in + static_cast<std::ptrdiff_t>(i) * w_;
+                        const float* __restrict b = a + w_;
+                        for (std::int32_t x = run.begin; x < run.end; ++x) row[x] = g[x] * a[x] + f[x] * b[x];
+                    } else {
+                        for (std::int32_t x = run.begin; x < run.end; ++x) {
+                            float v = 0;
+                            if (i >= 0 && i < h_) v += g[x] * in[static_cast<std::ptrdiff_t>(i) * w_ + x];
+                            if (i + 1 >= 0 && i + 1 < h_) v += f[x] * in[static_cast<std::ptrdiff_t>(i + 1) * w_ + x];
+                            row[x] = v;
+                        }
+                    }
+                }
+                const std::int32_t x0 = runs_[r0].begin, x1 = runs_[r1 - 1].end;
+                if (j == 0)
+                    for (std::int32_t x = x0; x < x1; ++x) row[x] += low_[static_cast<std::size_t>(x)];
+                if (j == h_ - 1)
+                    for (std::int32_t x = x0; x < x1; ++x) row[x] += high_[static_cast<std::size_t>(x)];
             }
-        } else {
-            for (std::int32_t x = 0; x < w; ++x) {
-                const std::int32_t i = j + whole[static_cast<std::size_t>(x)];
-                float v = 0;
-                if (i >= 0 && i < h) v += rest[static_cast<std::size_t>(x)] * in[static_cast<std::ptrdiff_t>(i) * w + x];
-                if (i + 1 >= 0 && i + 1 < h)
-                    v += frac[static_cast<std::size_t>(x)] * in[static_cast<std::ptrdiff_t>(i + 1) * w + x];
-                row[x] = v;
-            }
+            r0 = r1;
         }
     }
-    for (std::int32_t x = 0; x < w; ++x)
-        keepEnds(in + x, out + x, h, w, {whole[static_cast<std::size_t>(x)], frac[static_cast<std::size_t>(x)]});
-}
 
-void slantPass(const SlantModel& model, const float* in, float* out, std::int32_t w, std::int32_t h) {
-    for (std::int32_t y = 0; y < h; ++y) {
-        const Split s = split(model.offsetAt(y + 1), w + 1);
-        const float* src = in + static_cast<std::ptrdiff_t>(y) * w;
-        float* row = out + static_cast<std::ptrdiff_t>(y) * w;
-        const float f = s.fraction, g = 1.0f - s.fraction;
-        const std::int32_t k = s.whole;
-        const std::int32_t first = std::clamp(-k, 0, w), last = std::clamp(w - k - 1, first, w);  // [first, last)
-        for (std::int32_t x = 0; x < first; ++x) row[x] = (x + k + 1 >= 0 && x + k + 1 < w) ? f * src[x + k + 1] : 0;
-        const float* shifted = src + k;
-        for (std::int32_t x = first; x < last; ++x) row[x] = g * shifted[x] + f * shifted[x + 1];
-        for (std::int32_t x = last; x < w; ++x) row[x] = (x + k >= 0 && x + k < w) ? g * src[x + k] : 0;
-        keepEnds(src, row, w, 1, s);
+private:
+    // Columns per block: the source rows one block needs stay in the cache while the
+    // block is worked down.
+    static constexpr std::int32_t kBlock = 2048;
+    // The rows a run will read that many output rows later are asked for ahead: the
+    // runs of a block read from as many different rows, which no hardware prefetcher
+    // follows.
+    static constexpr std::int32_t kPrefetchRows = 4;
+    struct Run {
+        std::int32_t begin, end, whole;
+    };
+
+    void prefetchRow(const float* in, std::int32_t i, const Run& run) const {
+        if (i < 0 || i >= h_) return;
+        const float* p = in + static_cast<std::ptrdiff_t>(i) * w_;
+        for (std::int32_t x = run.begin; x < run.end; x += 16) __builtin_prefetch(p + x);
+        __builtin_prefetch(p + run.end - 1);
     }
+
+    // Column x loses sum(in[i], i < k) + f in[k] at the low end and
+    // (1 - f) in[h + k] + sum(in[i], i > h + k) at the high end; summed row by row.
+    void keepEnds(const float* in) {
+        const auto n = static_cast<std::size_t>(w_);
+        std::vector<double> low(n, 0.0), high(n, 0.0);
+        std::int32_t lowRows = 0, highFrom = h_;
+        for (const Run& run : runs_) {
+            lowRows = std::max(lowRows, std::min(run.whole + 1, h_));
+            highFrom = std::min(highFrom, std::max(h_ + run.whole, 0));
+        }
+        for (std::int32_t i = 0; i < lowRows; ++i) {
+            const float* src = in + static_cast<std::ptrdiff_t>(i) * w_;
+            for (std::size_t x = 0; x < n; ++x) {
+                const std::int32_t k = whole_[x];
+                if (i < k) low[x] += src[x];
+                else if (i == k) low[x] += static_cast<double>(frac_[x]) * src[x];
+            }
+        }
+        for (std::int32_t i = highFrom; i < h_; ++i) {
+            const float* src = in + static_cast<std::ptrdiff_t>(i) * w_;
+            for (std::size_t x = 0; x < n; ++x) {
+                const std::int32_t edge = h_ + whole_[x];
+                if (i > edge) high[x] += src[x];
+                else if (i == edge) high[x] += static_cast<double>(rest_[x]) * src[x];
+            }
+        }
+        low_.assign(low.begin(), low.end());
+        high_.assign(high.begin(), high.end());
+    }
+
+    std::int32_t w_, h_;
+    std::vector<std::int32_t> whole_;
+    std::vector<float> frac_, rest_, low_, high_;
+    std::vector<Run> runs_;
+};
+
+// One row shifted along X by the slant model's offset at that row, its ends kept.
+void slantRow(const SlantModel& model, const float* src, float* row, std::int32_t y, std::int32_t w) {
+    const Split s = split(model.offsetAt(y + 1), w + 1);
+    const float f = s.fraction, g = 1.0f - s.fraction;
+    const std::int32_t k = s.whole;
+    const std::int32_t first = std::clamp(-k, 0, w), last = std::clamp(w - k - 1, first, w);  // [first, last)
+    for (std::int32_t x = 0; x < first; ++x) row[x] = (x + k + 1 >= 0 && x + k + 1 < w) ? f * src[x + k + 1] : 0;
+    const float* shifted = src + k;
+    for (std::int32_t x = first; x < last; ++x) row[x] = g * shifted[x] + f * shifted[x + 1];
+    for (std::int32_t x = last; x < w; ++x) row[x] = (x + k >= 0 && x + k < w) ? g * src[x + k] : 0;
+    keepEnds(src, row, w, 1, s);
 }
 
 }  // namespace
@@ -355,17 +434,59 @@ void applyTransform(const Transform& transform, std::span<const float> in, std::
                     std::vector<float>& scratch, std::int32_t width, std::int32_t height) {
     const std::size_t count = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     if (count == 0) return;
-    if (transform.tilt && transform.slant) {
-        if (scratch.size() < count) scratch.resize(count);
-        tiltPass(*transform.tilt, in.data(), scratch.data(), width, height);
-        slantPass(*transform.slant, scratch.data(), out.data(), width, height);
-    } else if (transform.tilt) {
-        tiltPass(*transform.tilt, in.data(), out.data(), width, height);
+    const auto rowAt = [width](auto* pixels, std::int32_t y) { return pixels + static_cast<std::ptrdiff_t>(y) * width; };
+    if (transform.tilt) {
+        const TiltPlan plan(*transform.tilt, in.data(), width, height);
+        if (!transform.slant) {
+            plan.rows(in.data(), out.data(), 0, height);
+            return;
+        }
+        // Bands of tilted rows, each shifted along X at once while it is in the cache.
+        const std::int32_t band = std::min<std::int32_t>(height, kTiltBandRows);
+        if (scratch.size() < static_cast<std::size_t>(band) * static_cast<std::size_t>(width))
+            scratch.resize(static_cast<std::size_t>(band) * static_cast<std::size_t>(width));
+        for (std::int32_t first = 0; first < height; first += band) {
+            const std::int32_t last = std::min(height, first + band);
+            plan.rows(in.data(), scratch.data(), first, last);
+            for (std::int32_t y = first; y < last; ++y)
+                slantRow(*transform.slant, rowAt(scratch.data(), y - first), rowAt(out.data(), y), y, width);
+        }
     } else if (transform.slant) {
-        slantPass(*transform.slant, in.data(), out.data(), width, height);
+        for (std::int32_t y = 0; y < height; ++y)
+            slantRow(*transform.slant, rowAt(in.data(), y), rowAt(out.data(), y), y, width);
     } else {
         std::memcpy(out.data(), in.data(), count * sizeof(float));
     }
+}
+
+PartMeasurement measurePart(const Transform& existing, const ImageView& image, const Region& region, bool lines,
+                            bool curved) {
+    PartMeasurement part{existing, Refusal{}};
+    if (!lines) {
+        auto measured = measureTilt(image, region, curved);
+        if (auto* m = std::get_if<TiltMeasurement>(&measured)) {
+            part.transform.tilt = m->model;
+            part.result = std::move(*m);
+        } else {
+            part.result = std::get<Refusal>(measured);
+        }
+        return part;
+    }
+    std::vector<float> straightened;
+    ImageView view = image;
+    if (existing.tilt) {
+        straightened.assign(image.pixels.begin(), image.pixels.end());
+        applyTransform(Transform{existing.tilt, std::nullopt}, straightened, image.width, image.height);
+        view.pixels = straightened;
+    }
+    auto measured = measureSlant(view, region);
+    if (auto* m = std::get_if<SlantMeasurement>(&measured)) {
+        part.transform.slant = m->model;
+        part.result = std::move(*m);
+    } else {
+        part.result = std::get<Refusal>(measured);
+    }
+    return part;
 }
 
 void applyTransform(const Transform& transform, std::vector<float>& pixels, std::int32_t width, std::int32_t height) {

@@ -95,8 +95,19 @@ std::variant<TiltMeasurement, Refusal> measureTilt(const ImageView& image, const
 inline constexpr int kLineBands = 10;
 std::variant<SlantMeasurement, Refusal> measureSlant(const ImageView& image, const Region& region);
 
+// One part measured on an image as opened, the other kept from existing: the trace
+// (tilt) on the image as it is, the lines (slant and smile) with existing's tilt taken
+// out first, as the correction will apply it.
+struct PartMeasurement {
+    Transform transform;  // existing with the measured part replaced
+    std::variant<TiltMeasurement, SlantMeasurement, Refusal> result;
+    bool refused() const { return std::holds_alternative<Refusal>(result); }
+};
+PartMeasurement measurePart(const Transform& existing, const ImageView& image, const Region& region, bool lines,
+                            bool curved);
+
 // in (width x height) corrected into out (the same size, not overlapping in); with both
-// parts, scratch holds the image between them (resized when smaller).
+// parts, scratch holds a band of rows between them (resized when smaller).
 void applyTransform(const Transform& transform, std::span<const float> in, std::span<float> out,
                     std::vector<float>& scratch, std::int32_t width, std::int32_t height);
 

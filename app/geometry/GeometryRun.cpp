@@ -8,6 +8,7 @@
 #include "Folders.h"
 #include "Geometry.h"
 #include "GeometryMessages.h"
+#include "GeometryOnOpen.h"
 #include "OpenImage.h"
 #include "SpecCalFile.h"
 #include "SpecGeomFile.h"
@@ -18,14 +19,6 @@ namespace {
 
 namespace gm = geometry_messages;
 namespace fs = std::filesystem;
-
-// The open image's pixels as floats.
-std::vector<float> floatPixels(const ImageStore& image) {
-    std::vector<float> pixels(image.pixelCount());
-    for (std::size_t i = 0; i < pixels.size(); ++i)
-        pixels[i] = image.isFloat ? image.floatPixels[i] : static_cast<float>(image.intPixels[i]);
-    return pixels;
-}
 
 std::string number(double value, int digits = 4) {
     char buf[48];
@@ -99,35 +92,27 @@ int measure(Session& s, const GeometryOptions& o, std::FILE* out) {
         s.showError(*existing.error);
         return 1;
     }
-    Transform transform = existing.transform.value_or(Transform{});
-    std::vector<float> pixels = floatPixels(s.image);
+    const std::vector<float> pixels = floatPixelsOf(s.image);
+    const bool lines = o.measure != Measure::Trace;
+    if (lines && existing.transform && existing.transform->tilt)
+        std::fprintf(out, "Tilt taken out first: from %s\n", pathInFolder(folder, kSpecGeomName).c_str());
+    const PartMeasurement part =
+        measurePart(existing.transform.value_or(Transform{}), ImageView{pixels, width, height}, region, lines, o.curved);
+    if (const auto* refusal = std::get_if<Refusal>(&part.result)) {
+        s.showError(refusal->reason);
+        return 1;
+    }
+    const Transform& transform = part.transform;
     std::string note;
-    if (o.measure == Measure::Trace) {
-        auto result = measureTilt(ImageView{pixels, width, height}, region, o.curved);
-        if (const auto* refusal = std::get_if<Refusal>(&result)) {
-            s.showError(refusal->reason);
-            return 1;
-        }
-        const auto& m = std::get<TiltMeasurement>(result);
-        printTrace(out, m);
-        transform.tilt = m.model;
+    if (const auto* m = std::get_if<TiltMeasurement>(&part.result)) {
+        printTrace(out, *m);
         note = "tilt measured by " + std::string(kGeometryProgram) + " from " + s.names.fileName + ": " +
-               number(m.degrees()) + " degrees, RMS " + number(m.rms) + " rows";
+               number(m->degrees()) + " degrees, RMS " + number(m->rms) + " rows";
     } else {
-        if (transform.tilt) {
-            applyTransform(Transform{transform.tilt, std::nullopt}, pixels, width, height);
-            std::fprintf(out, "Tilt taken out first: from %s\n", pathInFolder(folder, kSpecGeomName).c_str());
-        }
-        auto result = measureSlant(ImageView{pixels, width, height}, region);
-        if (const auto* refusal = std::get_if<Refusal>(&result)) {
-            s.showError(refusal->reason);
-            return 1;
-        }
-        const auto& m = std::get<SlantMeasurement>(result);
-        printLines(out, m);
-        transform.slant = m.model;
+        const auto& slant = std::get<SlantMeasurement>(part.result);
+        printLines(out, slant);
         note = "slant and smile measured by " + std::string(kGeometryProgram) + " from " + s.names.fileName + ": " +
-               std::to_string(m.lineColumns.size()) + " lines, RMS " + number(m.rms) + " columns";
+               std::to_string(slant.lineColumns.size()) + " lines, RMS " + number(slant.rms) + " columns";
     }
     if (o.outFolder) {
         std::error_code ec;

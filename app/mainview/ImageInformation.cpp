@@ -23,6 +23,7 @@ ImageInformation imageInformation(const Session& session) {
             image.minText,
             image.maxText,
             session.mastersApplied.empty() ? std::string("None") : session.mastersApplied,
+            session.geometryApplied.empty() ? std::string("None") : session.geometryApplied,
             saturationLevelText(saturationLevel(session)),
             saturated,
             user ? generalNumberText(*user) : std::string()};

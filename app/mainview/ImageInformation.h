@@ -17,6 +17,7 @@ struct ImageInformation {
     std::string minimum;
     std::string maximum;
     std::string masters;  // the master frames applied when it was opened, "None" without
+    std::string geometry;  // the SpecGeom.txt correction applied when it was opened, "None" without
     std::string saturationLevel;   // "65535 (data type)", "4095 (SATURATE)", "1000 (set)", "None"
     std::string saturatedPixels;   // "12 (RoI 1: 5)"; "None" without a level
     std::string userLevel;         // the level the user set, "" while none is

@@ -25,21 +25,22 @@ inline constexpr std::string_view kInformation = "frmImageInformationfrm";
 inline constexpr std::string_view kZoomCustom = "frmImageZoomCustomfrm";
 inline constexpr std::string_view kReduction = "frmImageReductionFramesfrm";
 inline constexpr std::string_view kStack = "frmImageStackImagesfrm";
+inline constexpr std::string_view kGeometry = "frmAnalysisGeometryCorrectionfrm";
 
 // Closed by Open before its file dialog (so a cancelled Open has closed them too).
 // The projection-limits dialogs edit the limits of the image's projections, so they go
 // with their plot windows; they close after them, so that putting back the limits of
 // their opening does not reopen a plot window that is being closed.
-inline constexpr std::array<std::string_view, 15> kOpenUnloadOrder = {
-    kCalibration,   kCentroid,      kDataThresholds,    kHistogram,          kRoiCoordinates,
+inline constexpr std::array<std::string_view, 16> kOpenUnloadOrder = {
+    kGeometry,      kCalibration,   kCentroid,      kDataThresholds,    kHistogram,          kRoiCoordinates,
     kRoiDisplay,    kProfile,           kSpectrum,           kProfileLimits,
     kSpectrumLimits, kRoiZoomCustom,    kPerCentThresholds,  kAbsoluteThresholds,
     kInformation,   kZoomCustom,
 };
 
 // Closed by Close.
-inline constexpr std::array<std::string_view, 17> kCloseUnloadOrder = {
-    kAbout,       kCalibration,       kCentroid,          kDataThresholds,    kHistogram,
+inline constexpr std::array<std::string_view, 18> kCloseUnloadOrder = {
+    kAbout,       kGeometry,          kCalibration,       kCentroid,          kDataThresholds,    kHistogram,
     kRoiCoordinates, kRoiDisplay,     kProfile,           kSpectrum,
     kProfileLimits,  kSpectrumLimits, kRoiZoomCustom,     kInitialThresholds,
     kPerCentThresholds, kAbsoluteThresholds, kInformation, kZoomCustom,
@@ -47,8 +48,8 @@ inline constexpr std::array<std::string_view, 17> kCloseUnloadOrder = {
 
 // Closed at shutdown, before the main window itself; the reduction windows do not
 // depend on the open image and stay open over Open and Close.
-inline constexpr std::array<std::string_view, 19> kShutdownUnloadOrder = {
-    kAbout,       kCalibration,       kCentroid,          kDataThresholds,    kHistogram,
+inline constexpr std::array<std::string_view, 20> kShutdownUnloadOrder = {
+    kAbout,       kGeometry,          kCalibration,       kCentroid,          kDataThresholds,    kHistogram,
     kRoiCoordinates, kRoiDisplay,     kProfile,           kSpectrum,
     kProfileLimits,  kSpectrumLimits, kRoiZoomCustom,     kInitialThresholds,
     kPerCentThresholds, kAbsoluteThresholds, kInformation, kZoomCustom,

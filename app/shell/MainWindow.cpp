@@ -170,6 +170,10 @@ void MainWindow::buildMenus() {
     connect(reductionFrames, &QAction::triggered, this, [this] { registry_.showOrRaise(windows::kReduction); });
     QAction* stackImages = addItem(image, "mnuImageStackImages", "Stac&k Images...");
     connect(stackImages, &QAction::triggered, this, [this] { registry_.showOrRaise(windows::kStack); });
+    QAction* applyGeometry = addItem(image, "mnuImageApplyGeometry", "Apply &Geometry");
+    applyGeometry->setCheckable(true);
+    applyGeometry->setChecked(applyGeometry_);
+    connect(applyGeometry, &QAction::triggered, this, &MainWindow::toggleGeometry);
 
     QMenu* analysis = addMenu(nullptr, "mnuAnalysis", "&Analysis");
     QAction* spectrum = addItem(analysis, "mnuAnalysisXAxisProjection", "&SPECTRUM (X Axis Projection)...", 7);
@@ -209,6 +213,8 @@ void MainWindow::buildMenus() {
     QAction* calibration = addItem(analysis, "mnuAnalysisWavelengthCalibration", "&Wavelength Calibration...");
     connect(calibration, &QAction::triggered, this, [this] { reopenWithRoiImageGuard(windows::kCalibration, true); });
     markWhileOpen(calibration, windows::kCalibration);
+    QAction* geometry = addItem(analysis, "mnuAnalysisGeometryCorrection", "&Geometry Correction...");
+    connect(geometry, &QAction::triggered, this, [this] { registry_.showOrRaise(windows::kGeometry); });
     QMenu* analysisSettings = addMenu(analysis, "mnuAnalysisAnalysisSettings", "&Analysis Settings");
     connect(addItem(analysisSettings, "mnuAnalysisAnalysisSettingsOpen", "&Open..."), &QAction::triggered, this,
             &MainWindow::analysisSettingsOpen);

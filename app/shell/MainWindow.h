@@ -63,6 +63,17 @@ public:
     // stack made of calibrated frames).
     bool openPathAsItIs(const QString& path);
 
+    // Image > Apply Geometry: whether the SpecGeom.txt beside an image straightens it as
+    // it is opened.
+    bool applyingGeometry() const { return applyGeometry_; }
+    // The open image's pixels as they were opened, before the SpecGeom.txt correction
+    // (what a geometry measurement works on).
+    std::vector<float> pixelsAsOpened() const;
+    // Opens the open image afresh, with the masters and the geometry as now chosen, its
+    // regions kept; the image windows that were open (the geometry window aside, which
+    // stays) are opened again.
+    void reopenImage();
+
     // Open after the image store holds the new image: the per-image reset, the initial
     // display thresholds, the display picture at 100 %, menus and labels.
     void presentOpenedImage();
@@ -138,6 +149,7 @@ private:
     void fitZoom(bool height);
     void invertDisplay();
     void invertIntensity();
+    void toggleGeometry();
     void displaySettingsOpen();
     void displaySettingsSaveAs();
     void analysisSettingsOpen();
@@ -188,6 +200,8 @@ private:
     std::vector<std::string> recentFiles_;
     RoiUndoHistory roiUndo_;
     reduction::ProgramMasters masters_;
+    bool applyGeometry_ = true;
+    std::vector<float> uncorrected_;  // the open image before its geometry correction, when it had one
 };
 
 }  // namespace quorvix

@@ -8,6 +8,7 @@
 #include "DisplayBitmap.h"
 #include "DisplaySettingsFile.h"
 #include "DisplayThresholds.h"
+#include "GeometryOnOpen.h"
 #include "ImagePath.h"
 #include "InstalledFiles.h"
 #include "InstrumentFiles.h"
@@ -75,10 +76,46 @@ bool MainWindow::openChosenFile(const std::string& path, bool applyMasters) {
                                              [](std::string_view reason) { return "Error - " + std::string(reason); })
             : reduction::openInputImage(session_, path);
     if (!opened) return false;
+    // The instrument's geometry straightens the image before it is shown or measured.
+    if (applyGeometry_)
+        geometry::applyGeometryBeside(session_, &uncorrected_);
+    else
+        std::vector<float>().swap(uncorrected_);
     presentOpenedImage();
     rememberRecentFile(path);
     services_.rememberFolderOf(QString::fromStdString(path));
     return true;
+}
+
+std::vector<float> MainWindow::pixelsAsOpened() const {
+    if (!session_.geometryApplied.empty()) return uncorrected_;
+    return geometry::floatPixelsOf(session_.image);
+}
+
+void MainWindow::reopenImage() {
+    if (session_.viewState != MainViewState::Image) return;
+    const std::string path = session_.names.folder + session_.names.fileName;
+    const bool withMasters = !session_.mastersApplied.empty();
+    const RoiState regions = session_.roi;
+    const std::int32_t width = session_.image.width, height = session_.image.height;
+    std::vector<std::string_view> reopen;
+    for (const std::string_view name : windows::kOpenUnloadOrder)
+        if (name != windows::kGeometry && registry_.isOpen(name)) reopen.push_back(name);
+    for (const std::string_view name : windows::kOpenUnloadOrder)
+        if (name != windows::kGeometry) registry_.unload(name);
+    if (!openChosenFile(path, withMasters)) return;
+    if (session_.image.width == width && session_.image.height == height) {
+        session_.roi = regions;
+        applyRoiChange(session_);
+    }
+    // Reopened in the order they close, so that a dialog comes back over its window.
+    for (auto name = reopen.rbegin(); name != reopen.rend(); ++name) registry_.reopen(*name);
+}
+
+void MainWindow::toggleGeometry() {
+    applyGeometry_ = !applyGeometry_;
+    item("mnuImageApplyGeometry")->setChecked(applyGeometry_);
+    reopenImage();
 }
 
 void MainWindow::presentOpenedImage() {

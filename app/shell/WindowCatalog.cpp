@@ -3,6 +3,7 @@
 #include "CalibrationWindow.h"
 #include "CentroidWindow.h"
 #include "DataThresholdsWindow.h"
+#include "GeometryWindow.h"
 #include "HistogramWindow.h"
 #include "MainWindow.h"
 #include "ProjectionLimitsDialog.h"
@@ -72,6 +73,12 @@ void registerSecondaryWindows(MainWindow& window) {
         return new StackWindow(window.programMasters(), window.services(),
                                [&window](const std::string& path) { return window.openPathAsItIs(QString::fromStdString(path)); },
                                &window);
+    });
+    // A window of its own on the screen: it writes SpecGeom.txt for the open image,
+    // which is then opened afresh, straightened.
+    window.registerWindow(windows::kGeometry, [&window]() -> QWidget* {
+        return new GeometryWindow(window.session(),
+                                  {[&window] { return window.pixelsAsOpened(); }, [&window] { window.reopenImage(); }});
     });
     window.registerWindow(windows::kRoiZoomCustom, [&window]() -> QWidget* {
         return createRoiZoomCustomDialog(window.session(), window.registry(), &window);

@@ -47,7 +47,7 @@ constexpr const char* kCalibration = "400,0.5\r\n";
 constexpr const char* kUsageLine =
     "Usage: quorvix-batch [--analysis FILE] [--out DIR] [--units pixel|wavelength] "
     "[--save-roi bmp|fit|pgm] [--bias FILE] [--dark FILE] [--flat FILE] [--dark-scale auto|none|X] "
-    "[--saturation V] [--jobs N] [--quiet] [--shard I/N] [--resume] [--files-from FILE [--null]] IMAGE [IMAGE ...]\n"
+    "[--saturation V] [--no-geometry] [--jobs N] [--quiet] [--shard I/N] [--resume] [--files-from FILE [--null]] IMAGE [IMAGE ...]\n"
     "       quorvix-batch --merge DIR  (--help for details)";
 
 // An analysis settings file of the seventeen records, in the main window's format.
@@ -258,6 +258,32 @@ TEST_F(BatchTest, WritesTheWindowsValuesAndASummaryForCalibratedAndUncalibratedI
     // The Open command's traces: the initial-values file in AppData, nothing left in TMP.
     EXPECT_TRUE(fs::exists(appData / "Drovanik" / "Quorvix" / "InitialValues.txt"));
     EXPECT_TRUE(fs::is_empty(tmp));
+}
+
+// The SpecGeom.txt beside an image straightens it before its analyses (a float image
+// then) and the summary gets a Geometry column, empty for the image without one;
+// --no-geometry gives the summary of a run without geometry.
+TEST_F(BatchTest, AppliesTheGeometryBesideAnImageUnlessTurnedOff) {
+    const std::string straightened = writeImage("geo/frame1.bmp", kWidth, kHeight, pattern);
+    writeText("geo/SpecGeom.txt", "SpecGeom 1\r\ntilt,2.05E+01,1.5E+01,5.0E-02,0\r\n");
+    const std::string plain = writeImage("plain/frame2.bmp", kWidth, kHeight, pattern);
+
+    ProcessResult result = run({straightened, plain});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    auto lines = crlfLines(convtest::readText(path("geo/quorvix-summary.csv")));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0].ends_with(",Area (Pixels),Geometry")) << lines[0];
+    EXPECT_EQ(csvFields(lines[1])[3], "Single precision floating point");
+    EXPECT_TRUE(lines[1].ends_with(",tilt")) << lines[1];
+    EXPECT_EQ(csvFields(lines[2])[3], "Unsigned byte");
+    EXPECT_TRUE(lines[2].ends_with(",")) << lines[2];
+
+    result = run({"--no-geometry", straightened, plain});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    lines = crlfLines(convtest::readText(path("geo/quorvix-summary.csv")));
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines[0].ends_with(",Area (Pixels)")) << lines[0];
+    EXPECT_EQ(lines[1].substr(lines[1].find(',')), lines[2].substr(lines[2].find(',')));
 }
 
 TEST_F(BatchTest, AppliesTheAnalysisFileToEveryImage) {

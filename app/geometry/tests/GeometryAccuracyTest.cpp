@@ -2,6 +2,7 @@
 // noise, and the frames straightened by the correction.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 
@@ -173,6 +174,68 @@ TEST(Geometry, LargeShiftsKeepSumsInTheEndPixels) {
         const Frame slanted = corrected(frame, Transform{std::nullopt, SlantModel{3, shift / 2, 0.1}});
         EXPECT_LT(worstRelative(testing::columnSums(frame), testing::columnSums(tilted)), 1e-6) << shift;
         EXPECT_LT(worstRelative(testing::rowSums(frame), testing::rowSums(slanted)), 1e-6) << shift;
+    }
+}
+
+// Each source pixel moved by the definition of the correction: (1 - f) of it to
+// (index - k), f of it to (index - k - 1), what would leave the line staying at its end.
+std::vector<double> shiftedByDefinition(const std::vector<double>& line, double offset) {
+    const auto n = static_cast<std::int64_t>(line.size());
+    const double clamped = std::clamp(offset, -static_cast<double>(n + 1), static_cast<double>(n + 1));
+    const auto k = static_cast<std::int64_t>(std::floor(clamped));
+    const double f = clamped - std::floor(clamped);
+    std::vector<double> out(line.size(), 0.0);
+    const auto put = [&](std::int64_t at, double v) { out[static_cast<std::size_t>(std::clamp<std::int64_t>(at, 0, n - 1))] += v; };
+    for (std::int64_t i = 0; i < n; ++i) {
+        put(i - k, (1 - f) * line[static_cast<std::size_t>(i)]);
+        put(i - k - 1, f * line[static_cast<std::size_t>(i)]);
+    }
+    return out;
+}
+
+Frame correctedByDefinition(const Frame& frame, const Transform& t) {
+    const std::int32_t w = frame.width, h = frame.height;
+    std::vector<double> image(frame.pixels.begin(), frame.pixels.end());
+    if (t.tilt)
+        for (std::int32_t x = 0; x < w; ++x) {
+            std::vector<double> column;
+            for (std::int32_t y = 0; y < h; ++y) column.push_back(image[static_cast<std::size_t>(y * w + x)]);
+            column = shiftedByDefinition(column, t.tilt->offsetAt(x + 1));
+            for (std::int32_t y = 0; y < h; ++y) image[static_cast<std::size_t>(y * w + x)] = column[static_cast<std::size_t>(y)];
+        }
+    if (t.slant)
+        for (std::int32_t y = 0; y < h; ++y) {
+            const auto row = image.begin() + static_cast<std::ptrdiff_t>(y) * w;
+            const std::vector<double> moved = shiftedByDefinition(std::vector<double>(row, row + w), t.slant->offsetAt(y + 1));
+            std::copy(moved.begin(), moved.end(), row);
+        }
+    return Frame{w, h, std::vector<float>(image.begin(), image.end())};
+}
+
+// The fast passes (column blocks, bands of rows, runs of one whole shift) give what
+// moving every pixel by the definition gives: a frame wider than two column blocks and
+// taller than a band, shifts from none to beyond the frame, both signs, with and
+// without the other part.
+TEST(Geometry, CorrectionEqualsMovingEachPixel) {
+    Frame frame{2600, 45, {}};
+    std::mt19937 noise(11);
+    std::uniform_real_distribution<float> value(0, 100);
+    for (std::size_t i = 0; i < 2600u * 45u; ++i) frame.pixels.push_back(value(noise));
+    const std::vector<Transform> cases{
+        {TiltModel{1300.5, 20, 0.0, 0}, std::nullopt},
+        {TiltModel{1300.5, 20, 0.0123, 0}, std::nullopt},
+        {TiltModel{1300.5, 20, -0.0371, 4e-6}, std::nullopt},
+        {TiltModel{100, 20, 0.05, 0}, std::nullopt},  // shifts far beyond the frame's height
+        {TiltModel{1300.5, 20, 0.0123, -2e-6}, SlantModel{23, 0.031, 2e-3}},
+        {TiltModel{1300.5, 20, -0.02, 0}, SlantModel{10, -0.5, 0}},
+        {std::nullopt, SlantModel{23, -0.04, -1e-3}},
+    };
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        const Frame got = corrected(frame, cases[c]), want = correctedByDefinition(frame, cases[c]);
+        double worst = 0;
+        for (std::size_t i = 0; i < got.pixels.size(); ++i)
+            worst = std::max(worst, std::abs(double(got.pixels[i]) - want.pixels[i]) / (1 + std::abs(double(want.pixels[i]))));
+        EXPECT_LT(worst, 1e-4) << "case " << c;
     }
 }
 

@@ -2,8 +2,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
+#include <memory>
 #include <random>
 
+#include "GeometryOnOpen.h"
 #include "SpecGeomFile.h"
 #include "SyntheticFrames.h"
 
@@ -58,6 +61,57 @@ TEST_F(SpecGeomFile, MissingFileIsNoTransformAndNoError) {
     const SpecGeomRead read = readSpecGeom((folder / kSpecGeomName).string());
     EXPECT_FALSE(read.transform.has_value());
     EXPECT_FALSE(read.error.has_value());
+}
+
+// An integer image opened beside SpecGeom.txt is straightened into float32 with the
+// extremes of the corrected pixels and the uncorrected pixels kept; without the file it
+// stays as opened; an unreadable file is reported and the image stays as opened too.
+TEST_F(SpecGeomFile, AppliedToTheImageOpenedBesideIt) {
+    RecordingErrorSink sink;
+    auto session = std::make_unique<Session>(sink);
+    Session& s = *session;
+    const Transform t{TiltModel{5, 3, 0.4, 0}, SlantModel{3, -0.3, 0}};
+    const auto openInt = [&s, this] {
+        s.names.folder = folder.string();
+        s.image.width = 9;
+        s.image.height = 6;
+        s.image.isFloat = false;
+        s.image.dataType = 16;
+        s.image.intPixels.assign(54, 0);
+        for (int i = 0; i < 54; ++i) s.image.intPixels[static_cast<std::size_t>(i)] = i % 7 == 3 ? 900 : 10 + i;
+        s.geometryApplied.clear();
+    };
+    openInt();
+    std::vector<float> uncorrected{1.0f};
+    EXPECT_FALSE(applyGeometryBeside(s, &uncorrected).has_value());
+    EXPECT_FALSE(s.image.isFloat);
+    EXPECT_TRUE(uncorrected.empty());
+    EXPECT_TRUE(s.geometryApplied.empty());
+
+    ASSERT_FALSE(writeSpecGeom(folder.string(), t, "").has_value());
+    std::vector<float> want(54);
+    for (std::size_t i = 0; i < 54; ++i) want[i] = static_cast<float>(s.image.intPixels[i]);
+    const std::vector<float> asOpened = want;
+    applyTransform(t, want, 9, 6);
+    ASSERT_TRUE(applyGeometryBeside(s, &uncorrected).has_value());
+    EXPECT_TRUE(s.image.isFloat);
+    EXPECT_EQ(s.image.dataType, -32);
+    EXPECT_EQ(std::vector<float>(s.image.floatPixels.begin(), s.image.floatPixels.begin() + 54), want);
+    EXPECT_EQ(uncorrected, asOpened);
+    EXPECT_EQ(s.image.floatMin, *std::min_element(want.begin(), want.end()));
+    EXPECT_EQ(s.image.floatMax, *std::max_element(want.begin(), want.end()));
+    EXPECT_NE(s.geometryApplied.find("tilt 21.8014"), std::string::npos) << s.geometryApplied;
+    EXPECT_NE(s.geometryApplied.find("slant -16.6992"), std::string::npos) << s.geometryApplied;
+
+    openInt();
+    {
+        std::ofstream bad(folder / kSpecGeomName, std::ios::binary);
+        bad << "SpecGeom 1\r\nturn,1,2\r\n";
+    }
+    EXPECT_FALSE(applyGeometryBeside(s).has_value());
+    EXPECT_FALSE(s.image.isFloat);
+    ASSERT_EQ(sink.messages.size(), 1u);
+    EXPECT_NE(sink.messages[0].find("line 2"), std::string::npos);
 }
 
 TEST(SpecGeomParse, AcceptsAndRefusesLines) {

@@ -4,16 +4,20 @@
 // sky below it, opens the analysis windows through the Analysis menu and writes a PNG
 // picture of each window into OUTDIR. A window the program does not have yet is
 // skipped with a note. Settings and temporary files go to a private folder that is
-// removed at the end; the same build gives the same pictures on every run.
+// removed at the end; the same build gives the same pictures on every run. Last, a
+// tilted copy of the sample is straightened through the geometry window.
 #include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QPixmap>
+#include <QPushButton>
 #include <QSize>
 #include <QTemporaryDir>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -22,6 +26,8 @@
 
 #include "AtomicFile.h"
 #include "FitsFrame.h"
+#include "Geometry.h"
+#include "GeometryOnOpen.h"
 #include "MainWindow.h"
 #include "RoiChange.h"
 #include "Session.h"
@@ -61,6 +67,9 @@ protected:
 // without its background.
 constexpr RoiRect kSpectrumBand{true, 1, 96, 640, 145};
 constexpr RoiRect kSkyBelow{true, 1, 11, 640, 60};
+
+// RoI 1 over the band of the tilted copy of the sample (it climbs about 26 rows).
+constexpr RoiRect kTiltedBand{true, 1, 80, 640, 175};
 
 constexpr QSize kMainWindowSize(720, 460);
 
@@ -102,6 +111,61 @@ bool choose(const QWidget& window, const char* item) {
     }
     action->trigger();
     return true;
+}
+
+// The open image tilted by slope rows per column about its middle column and written
+// as a grey BMP: a frame of a spectrograph turned against its camera.
+bool writeTiltedCopy(const Session& session, double slope, const QString& path) {
+    const std::int32_t w = session.image.width, h = session.image.height;
+    std::vector<float> pixels = geometry::floatPixelsOf(session.image);
+    geometry::applyTransform({geometry::TiltModel{0.5 * (w + 1), 0, slope, 0}, std::nullopt}, pixels, w, h);
+    // 24-bit, the BMP layout the converter reads.
+    QImage picture(w, h, QImage::Format_RGB888);
+    for (std::int32_t y = 0; y < h; ++y)
+        for (std::int32_t x = 0; x < w; ++x) {
+            const int grey = static_cast<int>(std::clamp(pixels[static_cast<std::size_t>(y) * w + x] + 0.5f, 0.0f, 255.0f));
+            // Row 1 is the bottom row of the picture.
+            picture.setPixel(x, h - 1 - y, qRgb(grey, grey, grey));
+        }
+    if (picture.save(path, "BMP")) return true;
+    std::fprintf(stderr, "quorvix-tour: cannot write %s\n", qPrintable(path));
+    return false;
+}
+
+// A tilted copy of the sample opened, measured in the geometry window from the band in
+// RoI 1, SpecGeom.txt written and the frame shown straightened: the main window before
+// and after and the geometry window.
+bool geometryTour(MainWindow& window, Session& session, TourServices& services, const QString& folder,
+                  const QString& outDir) {
+    const QString tilted = QDir(folder).filePath(QStringLiteral("tilted.bmp"));
+    if (!QDir().mkpath(folder) || !writeTiltedCopy(session, 0.04, tilted)) return false;
+    services.openAnswer = tilted;
+    if (!choose(window, "mnuFileOpen") || session.names.fileName != "tilted.bmp" ||
+        !choose(window, "mnuImageZoomFitToWidth")) {
+        std::fprintf(stderr, "quorvix-tour: the tilted frame did not open\n");
+        return false;
+    }
+    session.roi.roi1 = kTiltedBand;
+    session.roi.roi2.on = false;
+    applyRoiChange(session);
+    bool ok = savePicture(&window, QDir(outDir).filePath(QStringLiteral("tour-geometry-before.png")));
+    if (!choose(window, "mnuAnalysisGeometryCorrection")) return false;
+    QWidget* shown = window.registry().window(windows::kGeometry);
+    if (shown == nullptr) {
+        std::printf("skipped tour-geometry.png: this build has no such window\n");
+        return ok;
+    }
+    shown->findChild<QPushButton*>(QStringLiteral("cmdMeasure"))->click();
+    ok = savePicture(shown, QDir(outDir).filePath(QStringLiteral("tour-geometry.png"))) && ok;
+    shown->findChild<QPushButton*>(QStringLiteral("cmdWrite"))->click();
+    settle();
+    window.registry().unload(windows::kGeometry);
+    if (session.geometryApplied.empty()) {
+        std::fprintf(stderr, "quorvix-tour: the tilted frame was not straightened\n");
+        return false;
+    }
+    if (!choose(window, "mnuImageZoomFitToWidth")) return false;
+    return savePicture(&window, QDir(outDir).filePath(QStringLiteral("tour-geometry-after.png"))) && ok;
 }
 
 bool copyFile(const QString& from, const QString& to) {
@@ -185,6 +249,7 @@ int main(int argc, char* argv[]) {
         ok = savePicture(shown, QDir(outDir).filePath(QString::fromLatin1(t.picture))) && ok;
         window.registry().unload(t.window);
     }
+    ok = geometryTour(window, *session, services, inHome("tilted"), outDir) && ok;
     window.close();
     return ok && services.errors == 0 ? 0 : 1;
 }

@@ -43,7 +43,7 @@ InformationWindow::InformationWindow(Session& session, std::function<void()> lev
     setModal(false);
     setWindowFlags(kFixedDialogFlags);
     const double tpp = twipsPerPixel(this);
-    setFixedSize(twipsToPixels(4095, tpp), twipsToPixels(5520, tpp));
+    setFixedSize(twipsToPixels(4095, tpp), twipsToPixels(6000, tpp));
 
     const ImageInformation info = imageInformation(session);
     const struct {
@@ -61,8 +61,9 @@ InformationWindow::InformationWindow(Session& session, std::function<void()> lev
         {"lblMin", "Minimum:", "lblvalMin", info.minimum, 2160, 875},
         {"lblMax", "Maximum:", "lblvalMax", info.maximum, 2640, 875},
         {"lblMasters", "Masters:", "lblvalMasters", info.masters, 3120, 2535},
-        {"lblSaturation", "Saturation level:", "lblvalSaturation", info.saturationLevel, 3600, 2535},
-        {"lblSaturated", "Saturated pixels:", "lblvalSaturated", info.saturatedPixels, 4080, 2535},
+        {"lblGeometry", "Geometry:", "lblvalGeometry", info.geometry, 3600, 2535},
+        {"lblSaturation", "Saturation level:", "lblvalSaturation", info.saturationLevel, 4080, 2535},
+        {"lblSaturated", "Saturated pixels:", "lblvalSaturated", info.saturatedPixels, 4560, 2535},
     };
     // The values start at their designed column, or further right when a caption in
     // this font would reach it; the window widens when a value needs more room.
@@ -85,7 +86,7 @@ InformationWindow::InformationWindow(Session& session, std::function<void()> lev
     lblvalSaturated_ = findChild<QLabel*>(QStringLiteral("lblvalSaturated"));
 
     // The user's level: a number, or empty for the image's own.
-    QLabel* levelCaption = addLabel(this, "lblSaturationLevel", QStringLiteral("Set level:"), 240, 4560, 0, tpp);
+    QLabel* levelCaption = addLabel(this, "lblSaturationLevel", QStringLiteral("Set level:"), 240, 5040, 0, tpp);
     txtSaturation_ = new QLineEdit(QString::fromStdString(info.userLevel), this);
     txtSaturation_->setObjectName(QStringLiteral("txtSaturationLevel"));
     txtSaturation_->setPlaceholderText(QStringLiteral("image's own"));
@@ -95,11 +96,11 @@ InformationWindow::InformationWindow(Session& session, std::function<void()> lev
     // Room for the placeholder inside the box's frame and text margins.
     const int boxWidth = std::max(twipsToPixels(1200, tpp), txtSaturation_->fontMetrics().horizontalAdvance(
                                                                  txtSaturation_->placeholderText()) + 32);
-    txtSaturation_->setGeometry(boxLeft, twipsToPixels(4560, tpp), boxWidth, boxHeight);
+    txtSaturation_->setGeometry(boxLeft, twipsToPixels(5040, tpp), boxWidth, boxHeight);
     auto* set = new QPushButton(QStringLiteral("Se&t"), this);
     set->setObjectName(QStringLiteral("cmdSetSaturation"));
     const int setWidth = std::max(twipsToPixels(735, tpp), set->sizeHint().width());
-    set->setGeometry(txtSaturation_->geometry().right() + twipsToPixels(120, tpp), twipsToPixels(4560, tpp), setWidth,
+    set->setGeometry(txtSaturation_->geometry().right() + twipsToPixels(120, tpp), twipsToPixels(5040, tpp), setWidth,
                      std::max(boxHeight, set->sizeHint().height()));
     // Enter in the box sets the level (not Close).
     set->setDefault(true);
@@ -107,7 +108,7 @@ InformationWindow::InformationWindow(Session& session, std::function<void()> lev
     valuesRight = std::max(valuesRight, set->geometry().right());
 
     setFixedSize(std::max({width(), valuesRight + twipsToPixels(240, tpp), titleBarWidth(this)}), height());
-    addCloseButton(this, (width() * tpp - 855) / 2, 5040, tpp);
+    addCloseButton(this, (width() * tpp - 855) / 2, 5520, tpp);
     centreOnScreen(this);
 }
 
