@@ -19,6 +19,7 @@
 #include "RoiChange.h"
 #include "RoiImageBuild.h"
 #include "RoiSave.h"
+#include "SpectrumFits.h"
 #include "ValuesCsv.h"
 
 namespace quorvix {
@@ -64,6 +65,36 @@ bool chooseUnits(Session& s, UnitsChoice units) {
 void writeValues(Session& s, ValuesPlot plot, const std::string& folder, std::vector<std::string>& written) {
     const std::string path = valuesCsvPath(s, plot, folder);
     if (saveValues(s, plot, path) == SaveValuesResult::Written) written.push_back(path);
+}
+
+// NAME-spectrum.fits beside the value files; the keywords from the image's own FITS
+// header where it has them.
+void writeSpectrumFits(Session& s, spectra::FitsForm form, const std::string& path, const std::string& folder,
+                       const OutputRegistry& outputs, std::vector<std::string>& written) {
+    const std::string fitsPath = spectrumFitsPath(s.names, folder);
+    if (outputs.isInput(fitsPath)) {
+        s.showError(bm::spectrumWouldReplaceInput(fitsPath));
+        return;
+    }
+    spectra::SpectrumMetadata meta;
+    if (reduction::isFitsExtension(s.names.extension)) meta = spectra::metadataFromFits(path);
+    const spectra::Spectrum spectrum = spectra::spectrumFromSession(s, s.analysis.xLimits.scaleIsMean);
+    const spectra::WriteResult result = spectra::writeSpectrumFits(fitsPath, spectrum, meta, {form, false});
+    for (const std::string& message : result.messages) s.showError(message);
+    if (result.written) written.push_back(fitsPath);
+}
+
+// The summary fields of every interval, measured on the spectrum as the analysis shows it.
+std::vector<std::string> measureLines(const Session& s, const spectra::LineIntervals& lines) {
+    const bool mean = s.analysis.xLimits.scaleIsMean;
+    const spectra::Spectrum wavelengths = spectra::spectrumFromSession(s, mean);
+    const spectra::Spectrum columns = spectra::spectrumFromSession(s, mean, true);
+    std::vector<std::string> fields;
+    for (const spectra::LineInterval& line : lines.lines)
+        for (std::string& text :
+             spectra::lineFieldTexts(spectra::measureInterval(wavelengths, columns, lines.units, line)))
+            fields.push_back(std::move(text));
+    return fields;
 }
 
 std::string centroidWavelengthText(Session& s) {
@@ -144,6 +175,9 @@ std::optional<SummaryRow> analyseImage(Session& s, const BatchOptions& options, 
     // centroid window's order: the Area is the Y projection's count.
     computeXProjection(s);
     writeValues(s, ValuesPlot::Spectrum, folder, written);
+    if (options.spectrumFits) writeSpectrumFits(s, *options.spectrumFits, path, folder, outputs, written);
+    std::vector<std::string> lineFields;
+    if (!options.lines.lines.empty()) lineFields = measureLines(s, options.lines);
     computeYProjection(s);
     writeValues(s, ValuesPlot::Profile, folder, written);
     buildRoiHistogram(s);
@@ -152,6 +186,7 @@ std::optional<SummaryRow> analyseImage(Session& s, const BatchOptions& options, 
     computeCentroidY(s);
     SummaryRow row = summaryRowFor(s, path);
     if (masters) row.masters = masters->appliedText();
+    row.lineFields = std::move(lineFields);
 
     if (!options.roiExtension.empty()) {
         // Last: the save makes the saved file's names the current ones, as in the window.

@@ -13,15 +13,18 @@ namespace quorvix {
 // a comma, a quote, CR or LF, which only a file name can.
 std::string summaryField(std::string_view text);
 
-// With masters, a last column says which were applied.
-std::string summaryHeaderLine(bool withMasters = false);
+// With masters, a column says which were applied; the measurement columns of the
+// named line intervals follow.
+std::string summaryHeaderLine(bool withMasters = false, const std::vector<std::string>& lineNames = {});
 std::string summaryLine(const SummaryRow& row);
 
 // The file's whole text.
-std::string summaryText(const std::vector<SummaryRow>& rows, bool withMasters = false);
+std::string summaryText(const std::vector<SummaryRow>& rows, bool withMasters = false,
+                        const std::vector<std::string>& lineNames = {});
 
 // Creates or replaces path with the header and the rows. False when the file could not
 // be written in full; an incomplete file is removed.
-bool writeSummaryFile(const std::string& path, const std::vector<SummaryRow>& rows, bool withMasters = false);
+bool writeSummaryFile(const std::string& path, const std::vector<SummaryRow>& rows, bool withMasters = false,
+                      const std::vector<std::string>& lineNames = {});
 
 }  // namespace quorvix
