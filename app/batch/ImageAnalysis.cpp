@@ -13,7 +13,7 @@
 #include "InitialValuesFile.h"
 // Several subsystems name their message header Messages.h: take the plot engine's.
 #include "PlotsMessages.h"
-#include "OpenImage.h"
+#include "InProcessOpen.h"
 #include "PostLoadReset.h"
 #include "Projection.h"
 #include "RoiChange.h"
@@ -27,8 +27,9 @@ namespace {
 
 namespace bm = batch_messages;
 
-// The Open command after the dialog: the open itself, the post-load reset and the
-// initial-values file (read as the program reads it, with its messages). The display
+// The Open command after the dialog: the open itself (the converter's library decoding
+// in this process: the same bytes without a process and a temporary file per image),
+// the post-load reset and the initial-values file (read as the program reads it, with its messages). The display
 // thresholds and picture are not made: no output of the batch depends on them, and
 // their whole-image histogram would cost a pass over every frame.
 bool openLikeFileOpen(Session& s, const std::string& path, const BatchOptions& options,
@@ -36,7 +37,7 @@ bool openLikeFileOpen(Session& s, const std::string& path, const BatchOptions& o
     // With masters, the same pixels as quorvix-reduce calibrate writes.
     const bool opened = masters ? reduction::openCalibratedImage(s, path, masters->masters, masters->history,
                                                                  options.darkScale, bm::mastersRefused)
-                                : openImage(s, path);
+                                : openImageInProcess(s, path);
     if (!opened) return false;
     postLoadReset(s);
     ensureInitialValuesFile(s);
