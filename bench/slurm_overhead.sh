@@ -5,7 +5,8 @@
 # rounds (in a new random order each round); the medians of the wall times, the
 # processor time of the direct run and the overhead (array - direct) / array are
 # printed, and the outputs of the two are compared byte for byte. BENCH_SLURM_CONF adds
-# lines to the generated slurm.conf (scheduler parameters).
+# lines to the generated slurm.conf (scheduler parameters); BENCH_FRAMES_DIR takes the
+# frames from a folder of BMP files.
 # Needs root (munged, slurmctld and slurmd run as root), slurm-wlm, munge, python3
 # with numpy and Pillow.
 #   bench/slurm_overhead.sh [BIN_DIR] [FRAMES] [ROUNDS]
@@ -46,14 +47,20 @@ source "$root/app/batch/tests/slurm-daemons.sh"
 start_slurm_daemons
 [ -n "$slurm_extra_conf" ] && echo "slurm.conf with: $slurm_extra_conf"
 
-echo "Writing $frames frames of 1024 x 1024 ..."
-/usr/bin/python3 - "$root/bench" "$work/in" "$frames" <<'PY'
+# BENCH_FRAMES_DIR: take the first FRAMES BMP files of that folder instead of new frames.
+if [ -n "${BENCH_FRAMES_DIR:-}" ]; then
+  ls "$BENCH_FRAMES_DIR"/*.bmp | head -n "$frames" > "$work/list.txt"
+else
+  echo "Writing $frames frames of 1024 x 1024 ..."
+  /usr/bin/python3 - "$root/bench" "$work/in" "$frames" <<'PY'
 import sys
 sys.path.insert(0, sys.argv[1])
 import process_bench
 process_bench.write_frames(sys.argv[2], int(sys.argv[3]), 1024, 1024, 1)
 PY
-ls "$work"/in/*.bmp > "$work/list.txt"
+  ls "$work"/in/*.bmp > "$work/list.txt"
+fi
+[ "$(wc -l < "$work/list.txt")" -eq "$frames" ] || fail "$frames frames were not found"
 export TMP=$work/tmp AppData=$work/appdata QUORVIX_BATCH=$bin/quorvix-batch
 cores=$(nproc)
 
