@@ -1,12 +1,14 @@
 #include "InProcessOpen.h"
 
 #include <stdio.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <string_view>
 
 #include "BmpToZvq.h"
@@ -170,9 +172,27 @@ bool convertInProcess(Session& session, const std::string& path, ZvqMemoryFile& 
     return code == 0;
 }
 
+// Every input format stores at least one byte a pixel (compressed TIFF and FITS aside),
+// and the pixel block takes four: an array of four bytes for every byte of the input
+// holds the block without growing, copying and faulting it chunk by chunk. Only the
+// pixels written are touched; the rest stays unmapped address space.
+void reserveForInput(PixelVector<std::int32_t>& pixels, const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return;
+    const auto words = static_cast<std::uint64_t>(st.st_size);
+    if (words <= pixels.capacity() || words > std::uint64_t{kMaxImageWidth} * kMaxImageHeight) return;
+    PixelVector<std::int32_t>().swap(pixels);  // let go of the old block first
+    try {
+        pixels.reserve(static_cast<std::size_t>(words));
+    } catch (const std::bad_alloc&) {
+        // Only a hint: the writes grow the array as they need.
+    }
+}
+
 bool openInProcessSteps(Session& session, const std::string& path) {
     session.names = splitImagePath(path);
     ImageStore& image = session.image;
+    reserveForInput(image.spareIntPixels, path);
     ZvqMemoryFile memory(image.spareIntPixels);
     if (!convertInProcess(session, path, memory)) return false;
     const zvq::HeaderParse parse = zvq::parseHeader(memory.header());
