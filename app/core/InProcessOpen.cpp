@@ -140,6 +140,7 @@ private:
 // its error file beside the image; then the caller's side of a nonzero code, as
 // runConverterReporting shows it.
 bool convertInProcess(Session& session, const std::string& path, ZvqMemoryFile& memory) {
+    // The checks of convertImageToZvq before its converter starts.
     const ImageNames names = splitImagePath(path);
     const auto converter = inputConverterFor(names.extension);
     if (!converter) {
@@ -153,7 +154,7 @@ bool convertInProcess(Session& session, const std::string& path, ZvqMemoryFile& 
         return false;
     }
     const StreamConversion conversion = streamConversionFor(*converter);
-    if (conversion == nullptr || session.stopping()) return false;
+    if (session.stopping()) return false;
     std::FILE* out = memory.open();
     if (out == nullptr) {
         session.showError(zvq::errorMessage(zvq::kZvqOpenOutput));
@@ -175,12 +176,15 @@ bool convertInProcess(Session& session, const std::string& path, ZvqMemoryFile& 
 // Every input format stores at least one byte a pixel (compressed TIFF and FITS aside),
 // and the pixel block takes four: an array of four bytes for every byte of the input
 // holds the block without growing, copying and faulting it chunk by chunk. Only the
-// pixels written are touched; the rest stays unmapped address space.
+// pixels written are touched; the rest stays unmapped address space. An array that
+// holds a word for every four bytes of the input (a block of a frame as large as this
+// one, at up to 4 bytes a pixel) is kept: its pages are already in use, and a fresh
+// block would have to be faulted in again.
 void reserveForInput(PixelVector<std::int32_t>& pixels, const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return;
     const auto words = static_cast<std::uint64_t>(st.st_size);
-    if (words <= pixels.capacity() || words > std::uint64_t{kMaxImageWidth} * kMaxImageHeight) return;
+    if (words / 4 <= pixels.capacity() || words > std::uint64_t{kMaxImageWidth} * kMaxImageHeight) return;
     PixelVector<std::int32_t>().swap(pixels);  // let go of the old block first
     try {
         pixels.reserve(static_cast<std::size_t>(words));
@@ -220,6 +224,9 @@ bool openInProcessSteps(Session& session, const std::string& path) {
 }  // namespace
 
 bool openImageInProcess(Session& session, const std::string& path) {
+    // A format whose converter has no library conversion here goes through the program.
+    const auto converter = inputConverterFor(splitImagePath(path).extension);
+    if (converter && streamConversionFor(*converter) == nullptr) return openImage(session, path);
     ImageNames previousNames = session.names;
     bool ok = false;
     try {

@@ -13,7 +13,8 @@ namespace quorvix {
 // openImage's result by the in-process route: the same image store, names, messages and
 // calibration, and the same error file beside the image as the converter leaves (made
 // before the input is read, kept with the converter's report when it fails). On failure
-// the message has been shown and the session keeps the previous image and names.
+// the message has been shown and the session keeps the previous image and names. An
+// extension whose converter has no library conversion here is opened by openImage.
 bool openImageInProcess(Session& session, const std::string& path);
 
 }  // namespace quorvix
