@@ -49,19 +49,22 @@ fail() { echo "FAIL: $*"; exit 1; }
 source "$(dirname "${BASH_SOURCE[0]}")/slurm-daemons.sh"
 start_slurm_daemons
 
-# 40 images of several sizes and patterns, listed one a line.
+# 40 images of several sizes and patterns, listed one a line. Four large ones in the
+# middle of task 1's block (images 10 to 19) keep it running for a while after its first
+# finished images, so that the cancel below lands while it runs.
 mkdir -p "$work/in"
 python3 - "$work/in" <<'PY'
 import struct, sys
 folder = sys.argv[1]
 for i in range(40):
-    w, h = 480 + 8 * i, 360 + 4 * i
+    large = 13 <= i <= 16
+    w, h = (6000, 4000) if large else (480 + 8 * i, 360 + 4 * i)
     pad = (4 - (w * 3) % 4) % 4
     rows = []
-    for y in range(h):
+    for y in range(16 if large else h):
         row = bytes(((x * 7 + y * 13 + i * 29 + x * y) & 255) for x in range(w))
         rows.append(bytes(b for g in row for b in (g, g, g)) + b"\0" * pad)
-    data = b"".join(rows)
+    data = b"".join(rows[y % len(rows)] for y in range(h))
     header = b"BM" + struct.pack("<IHHI", 54 + len(data), 0, 0, 54)
     header += struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
     with open(f"{folder}/frame{i:02d}.bmp", "wb") as f:
