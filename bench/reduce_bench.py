@@ -66,6 +66,9 @@ def main():
     parser.add_argument("--bin")
     parser.add_argument("--work")
     parser.add_argument("--rounds", type=int, default=3)
+    # Another build's programs (a folder holding quorvix-reduce and fit2zvq), timed in the
+    # same rounds, to compare a change with what it replaces.
+    parser.add_argument("--baseline")
     parser.add_argument("--step")
     parser.add_argument("rest", nargs="*")
     a = parser.parse_args()
@@ -91,6 +94,11 @@ def main():
         "quorvix calibrate": [reduce, "calibrate", "--bias", bias, "--out", out, *frames],
         "numpy calibrate": python_step("calibrate", bias, out, *frames),
     }
+    if a.baseline:
+        old = os.path.join(a.baseline, "quorvix-reduce")
+        cases["baseline median"] = [old, "master", "bias", "--method", "median", "-o", os.path.join(out, "bm.fits"), *frames]
+        cases["baseline sigma-clip"] = [old, "master", "bias", "--method", "sigma-clip", "-o", os.path.join(out, "bk.fits"), *frames]
+        cases["baseline calibrate"] = [old, "calibrate", "--bias", bias, "--out", out, *frames]
     subprocess.run([reduce, "master", "bias", "-o", bias, *frames[:5]], check=True, stdout=subprocess.DEVNULL)
     results = {name: [] for name in cases}
     for _ in range(a.rounds):
@@ -110,6 +118,13 @@ def main():
     ratio("numpy median", "quorvix median", "goal >= 3")
     ratio("quorvix sigma-clip", "quorvix median", "goal <= 2")
     ratio("numpy calibrate", "quorvix calibrate", "goal >= 3")
+    if a.baseline:
+        ratio("baseline median", "quorvix median", "speed-up")
+        ratio("baseline sigma-clip", "quorvix sigma-clip", "speed-up")
+        ratio("baseline calibrate", "quorvix calibrate", "speed-up")
+        ratio("numpy median", "baseline median", "baseline, goal >= 3")
+        ratio("baseline sigma-clip", "baseline median", "baseline, goal <= 2")
+        ratio("numpy calibrate", "baseline calibrate", "baseline, goal >= 3")
     for f in os.listdir(out):
         os.remove(os.path.join(out, f))
     # /usr/bin/time reports the peak of a process started afresh: a child forked from this

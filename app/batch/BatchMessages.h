@@ -13,7 +13,8 @@ inline constexpr std::string_view kProgramName = "quorvix-batch";
 inline constexpr std::string_view kUsageLine =
     "Usage: quorvix-batch [--analysis FILE] [--out DIR] [--units pixel|wavelength] "
     "[--save-roi bmp|fit|pgm] [--bias FILE] [--dark FILE] [--flat FILE] [--dark-scale auto|none|X] "
-    "[--spectrum-fits native|linear] [--lines FILE] [--jobs N] [--quiet] [--shard I/N] [--resume] [--files-from FILE [--null]] IMAGE [IMAGE ...]\n"
+    "[--saturation V] [--spectrum-fits native|linear] [--lines FILE] [--jobs N] [--quiet] [--shard I/N] [--resume]\n"
+    "       [--files-from FILE [--null]] IMAGE [IMAGE ...]\n"
     "       quorvix-batch --merge DIR  (--help for details)";
 
 inline constexpr std::string_view kHelpText =
@@ -57,6 +58,11 @@ inline constexpr std::string_view kHelpText =
     "                    the summary gets a Masters column saying which were applied\n"
     "  --dark-scale S    auto (default): image exposure / dark exposure when a FITS gives\n"
     "                    both, else 1; none: 1; or the factor S\n"
+    "  --saturation V    pixels at or above V are saturated; default: a FITS image's\n"
+    "                    SATURATE, else DATAMAX, else the largest value of the image's\n"
+    "                    data type (none for float images). The summary's\n"
+    "                    saturated_pixels column counts them in RoI 1 (empty when the\n"
+    "                    image has no level)\n"
     "  --files-from FILE the images of FILE too, one a line (\"-\": standard input)\n"
     "  --null            the list file's names are separated by NUL characters\n"
     "  --shard I/N       analyse only the I-th of N contiguous, nearly equal blocks of\n"
@@ -82,6 +88,7 @@ inline constexpr std::string_view kBadRoiFormat = "--save-roi takes bmp, fit or 
 inline constexpr std::string_view kBadJobs = kBadJobCount;
 inline constexpr std::string_view kNoImage = "no image given";
 inline constexpr std::string_view kBadSpectrumFits = "--spectrum-fits takes native or linear";
+inline constexpr std::string_view kBadSaturation = "--saturation needs a number: the level of a saturated pixel";
 inline constexpr std::string_view kBadShard = "--shard takes I/N with 0 <= I < N";
 inline constexpr std::string_view kMergeAlone = "--merge takes no image, --files-from or --shard";
 inline std::string cannotReadList(std::string_view path) { return "cannot read the image list " + std::string(path); }

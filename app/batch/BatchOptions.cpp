@@ -5,6 +5,7 @@
 
 #include "BatchMessages.h"
 #include "CommandLine.h"
+#include "NumberFormat.h"
 #include "RunRecord.h"
 
 namespace quorvix {
@@ -22,8 +23,8 @@ ParsedCommand usageError(std::string problem) {
 bool takesValue(std::string_view name) {
     return name == "--analysis" || name == "--out" || name == "--units" || name == "--save-roi" || name == "--jobs" ||
            name == "--bias" || name == "--dark" || name == "--flat" || name == "--dark-scale" ||
-           name == "--shard" || name == "--files-from" || name == "--merge" || name == "--spectrum-fits" ||
-           name == "--lines";
+           name == "--saturation" || name == "--shard" || name == "--files-from" || name == "--merge" ||
+           name == "--spectrum-fits" || name == "--lines";
 }
 
 std::optional<std::size_t> parseCount(std::string_view text) {
@@ -106,6 +107,10 @@ std::optional<std::string> storeValue(BatchOptions& options, std::string_view na
             return std::string(bm::kBadSpectrumFits);
     } else if (name == "--lines") {
         options.linesFile = value;
+    } else if (name == "--saturation") {
+        const auto level = parseNumber(value);
+        if (!level) return std::string(bm::kBadSaturation);
+        options.saturation = *level;
     } else if (name == "--shard") {
         const auto shard = parseShard(value);
         if (!shard) return std::string(bm::kBadShard);

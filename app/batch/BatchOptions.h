@@ -36,6 +36,7 @@ struct BatchOptions {
     std::optional<spectra::FitsForm> spectrumFits;  // NAME-spectrum.fits in this form
     std::optional<std::string> linesFile;           // the intervals measured into the summary
     spectra::LineIntervals lines;                   // read from linesFile when the run starts
+    std::optional<double> saturation;      // the level of saturated pixels, over each image's own
     std::optional<ShardChoice> shard;      // only this block of the images is analysed
     bool resume = false;                   // images recorded as finished are not analysed again
     std::optional<std::string> mergeFolder;  // --merge: join the shard summaries in it

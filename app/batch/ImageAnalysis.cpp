@@ -20,6 +20,7 @@
 #include "RoiImageBuild.h"
 #include "RoiSave.h"
 #include "SpectrumFits.h"
+#include "Saturation.h"
 #include "ValuesCsv.h"
 
 namespace quorvix {
@@ -37,8 +38,9 @@ bool openLikeFileOpen(Session& s, const std::string& path, const BatchOptions& o
     // With masters, the same pixels as quorvix-reduce calibrate writes.
     const bool opened = masters ? reduction::openCalibratedImage(s, path, masters->masters, masters->history,
                                                                  options.darkScale, bm::mastersRefused)
-                                : openImageInProcess(s, path);
+                                : reduction::openInputImage(s, path, &openImageInProcess);
     if (!opened) return false;
+    if (options.saturation) s.saturation.userLevel = options.saturation;
     postLoadReset(s);
     ensureInitialValuesFile(s);
     readInitialValues(s, initialValuesPath(s));
@@ -142,6 +144,7 @@ SummaryRow summaryRowFor(Session& s, const std::string& file) {
     row.centroidY = texts.y;
     row.centroidWavelength = centroidWavelengthText(s);
     row.area = texts.area;
+    if (const auto saturated = saturatedInRoi1(s)) row.saturatedPixels = csvIntegerText(*saturated);
     return row;
 }
 

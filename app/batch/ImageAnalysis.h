@@ -25,6 +25,7 @@ struct SummaryRow {
     std::string centroidY;
     std::string centroidWavelength;
     std::string area;
+    std::string saturatedPixels;  // in RoI 1; empty when the image has no saturation level
     std::optional<std::string> masters;  // the masters applied ("bias+dark+flat"), when any were given
     std::vector<std::string> lineFields;  // the --lines measurements, lineFieldTexts per interval
 };

@@ -80,7 +80,7 @@ std::optional<T> parseNumber(std::string_view text) {
 std::vector<std::string*> rowFields(SummaryRow& r) {
     return {&r.file,     &r.width,    &r.height,   &r.dataType,  &r.minimum,   &r.maximum,
             &r.roi1MinX, &r.roi1MinY, &r.roi1MaxX, &r.roi1MaxY,  &r.operation, &r.centroidX,
-            &r.centroidY, &r.centroidWavelength, &r.area};
+            &r.centroidY, &r.centroidWavelength, &r.area, &r.saturatedPixels};
 }
 
 // "line checksum": the line's own fingerprint closes it.
@@ -152,6 +152,11 @@ std::string optionsFingerprint(const BatchOptions& o) {
     char scale[64];
     std::snprintf(scale, sizeof scale, "%d %.17g", static_cast<int>(o.darkScale.kind), o.darkScale.factor);
     add("dark-scale", std::string(scale));
+    if (o.saturation) {
+        char level[32];
+        std::snprintf(level, sizeof level, "%.17g", *o.saturation);
+        add("saturation", std::string(level));
+    }
     add("spectrum-fits", o.spectrumFits ? std::optional<std::string>(std::to_string(static_cast<int>(*o.spectrumFits)))
                                         : std::nullopt);
     add("lines", o.linesFile);

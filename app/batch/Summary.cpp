@@ -37,21 +37,23 @@ std::string summaryField(std::string_view text) {
 std::string summaryHeaderLine(bool withMasters, const std::vector<std::string>& lineNames) {
     std::vector<std::string_view> fields = {"File", "Width", "Height", "Data Type", "Minimum", "Maximum",
                                             "RoI 1 Min X", "RoI 1 Min Y", "RoI 1 Max X", "RoI 1 Max Y", "Operation",
-                                            "Centroid X", "Centroid Y", "Centroid Wavelength", "Area (Pixels)"};
-    if (withMasters) fields.push_back("Masters");
+                                            "Centroid X", "Centroid Y", "Centroid Wavelength", "Area (Pixels)",
+                                            "saturated_pixels"};
     std::vector<std::string> lineFields;
     for (const std::string& name : lineNames)
         for (std::string& field : spectra::lineFieldNames(name)) lineFields.push_back(std::move(field));
     fields.insert(fields.end(), lineFields.begin(), lineFields.end());
+    if (withMasters) fields.push_back("Masters");
     return joinLine(fields);
 }
 
 std::string summaryLine(const SummaryRow& r) {
     std::vector<std::string_view> fields = {r.file, r.width, r.height, r.dataType, r.minimum, r.maximum,
                                             r.roi1MinX, r.roi1MinY, r.roi1MaxX, r.roi1MaxY, r.operation,
-                                            r.centroidX, r.centroidY, r.centroidWavelength, r.area};
-    if (r.masters) fields.push_back(*r.masters);
+                                            r.centroidX, r.centroidY, r.centroidWavelength, r.area,
+                                            r.saturatedPixels};
     fields.insert(fields.end(), r.lineFields.begin(), r.lineFields.end());
+    if (r.masters) fields.push_back(*r.masters);
     return joinLine(fields);
 }
 

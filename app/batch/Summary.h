@@ -13,8 +13,8 @@ namespace quorvix {
 // a comma, a quote, CR or LF, which only a file name can.
 std::string summaryField(std::string_view text);
 
-// With masters, a column says which were applied; the measurement columns of the
-// named line intervals follow.
+// The measurement columns of the named line intervals follow the fixed ones; with
+// masters, a last column says which were applied.
 std::string summaryHeaderLine(bool withMasters = false, const std::vector<std::string>& lineNames = {});
 std::string summaryLine(const SummaryRow& row);
 

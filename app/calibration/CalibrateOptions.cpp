@@ -61,13 +61,17 @@ std::optional<std::string> storeValue(CalibrateOptions& o, std::string_view name
         if (!o.roi) return std::string(kBadRegion);
     } else if (name == "--out") {
         o.outFolder = value;
+    } else if (name == "--saturation") {
+        const auto level = parseNumber(value);
+        if (!level) return std::string("--saturation needs a number: the level of a saturated pixel");
+        o.saturation = *level;
     }
     return std::nullopt;
 }
 
 bool takesValue(std::string_view name) {
     return name == "--pairs" || name == "--lamp" || name == "--range" || name == "--degree" || name == "--roi" ||
-           name == "--out";
+           name == "--out" || name == "--saturation";
 }
 
 }  // namespace

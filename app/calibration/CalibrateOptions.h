@@ -1,7 +1,7 @@
 #pragma once
 // The command line of quorvix-calibrate:
 //   quorvix-calibrate LAMP (--pairs FILE | --lamp NAME --range W1:W2) [--degree N]
-//                     [--roi X1,Y1,X2,Y2] [--out DIR]
+//                     [--roi X1,Y1,X2,Y2] [--saturation V] [--out DIR]
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -20,6 +20,7 @@ struct CalibrateOptions {
     std::optional<int> degree;
     std::optional<std::array<std::int32_t, 4>> roi;  // X1, Y1, X2, Y2
     std::optional<std::string> outFolder;
+    std::optional<double> saturation;  // the level of saturated pixels, over the image's own
 };
 
 struct CalibrateCommand {
@@ -34,6 +35,6 @@ CalibrateCommand parseCalibrateCommand(std::span<const std::string> args);
 inline constexpr const char* kCalibrateProgram = "quorvix-calibrate";
 inline constexpr const char* kCalibrateUsage =
     "Usage: quorvix-calibrate LAMP (--pairs FILE | --lamp NAME --range W1:W2) [--degree N] "
-    "[--roi X1,Y1,X2,Y2] [--out DIR]";
+    "[--roi X1,Y1,X2,Y2] [--saturation V] [--out DIR]";
 
 }  // namespace quorvix

@@ -1,5 +1,6 @@
 #include "CalibrateRun.h"
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -13,10 +14,11 @@
 #include "LineList.h"
 #include "CalibrationMessages.h"
 #include "NumberFormat.h"
-#include "OpenImage.h"
+#include "OpenFrame.h"
 #include "PolynomialFit.h"
 #include "PostLoadReset.h"
 #include "RoiChange.h"
+#include "SaturatedLines.h"
 #include "SpecCalFile.h"
 #include "StderrErrorSink.h"
 
@@ -33,7 +35,8 @@ struct Pairing {
 
 // "COLUMN,WAVELENGTH" lines; blank lines and "#" comments are skipped. Each column is
 // moved to the centre of the found line nearest to it.
-bool pairsFromFile(Session& s, const std::string& path, const std::vector<FoundLine>& found, Pairing& pairing) {
+bool pairsFromFile(Session& s, const std::string& path, const std::vector<FoundLine>& found,
+                   const std::vector<FoundLine>& leftOut, Pairing& pairing) {
     std::ifstream in(path);
     if (!in) {
         s.showError(cm::cannotReadPairs(path));
@@ -57,6 +60,12 @@ bool pairsFromFile(Session& s, const std::string& path, const std::vector<FoundL
             return false;
         }
         const FoundLine* line = nearestLine(found, *column, kPairsSnapPixels);
+        // A pair of a line left out for its saturated peak is passed over (the lines
+        // left out have been named).
+        if (const FoundLine* saturated = nearestLine(leftOut, *column, kPairsSnapPixels);
+            saturated != nullptr &&
+            (line == nullptr || std::fabs(saturated->column - *column) < std::fabs(line->column - *column)))
+            continue;
         if (line == nullptr) {
             s.showError(cm::noLineNear(generalNumberText(*column), formatPattern(kPairsSnapPixels, "0"), path, number));
             return false;
@@ -138,8 +147,9 @@ int calibrate(Session& s, const CalibrateOptions& o, std::FILE* out) {
         return 1;
     }
     s.tempFolder = runTemp.path();
-    if (!openImage(s, o.lampImage)) return 1;
+    if (!reduction::openInputImage(s, o.lampImage)) return 1;
     postLoadReset(s);
+    if (o.saturation) s.saturation.userLevel = o.saturation;
     if (!chooseRegion(s, o)) return 1;
     const auto spectrum = lampSpectrum(s);
     if (!spectrum) {
@@ -147,17 +157,20 @@ int calibrate(Session& s, const CalibrateOptions& o, std::FILE* out) {
         return 1;
     }
     const LineSearch search = findLines(spectrum->values, spectrum->firstColumn);
-    if (search.lines.empty()) {
+    const LineSelection selection = leaveOutSaturatedLines(s, search.lines);
+    if (!selection.leftOut.empty())
+        std::fprintf(stderr, "%s: %s\n", kCalibrateProgram, saturatedLinesNote(selection.leftOut).c_str());
+    if (selection.kept.empty()) {
         s.showError(cm::kNoLines);
         return 1;
     }
-    std::fprintf(out, "Lines found: %zu (columns %d to %d)\n", search.lines.size(), spectrum->firstColumn,
+    std::fprintf(out, "Lines found: %zu (columns %d to %d)\n", selection.kept.size(), spectrum->firstColumn,
                  spectrum->lastColumn());
 
     Pairing pairing;
     int degree = o.degree ? *o.degree : 2;
-    const bool paired = o.pairsFile ? pairsFromFile(s, *o.pairsFile, search.lines, pairing)
-                                    : pairsFromLamp(s, o, *spectrum, search.lines, degree, out, pairing);
+    const bool paired = o.pairsFile ? pairsFromFile(s, *o.pairsFile, selection.kept, selection.leftOut, pairing)
+                                    : pairsFromLamp(s, o, *spectrum, selection.kept, degree, out, pairing);
     if (!paired) return 1;
 
     if (o.degree) {

@@ -137,6 +137,8 @@ void installZvqImage(Session& session, const zvq::ZvqHeader& h) {
 
 void finishOpen(Session& session) {
     session.mastersApplied.clear();
+    // A level from the header is the opener's to read again (see reduction::openInputImage).
+    session.saturation.keyword.reset();
     presetDisplayHeader(session);
     readCalibration(session, calibrationFilePath(session.names));
 }

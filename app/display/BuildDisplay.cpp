@@ -4,6 +4,7 @@
 
 #include "DisplayBitmap.h"
 #include "GreyMapping.h"
+#include "Saturation.h"
 
 namespace quorvix {
 
@@ -37,6 +38,7 @@ void fillDisplayBuffer(Session& session) { mapImage(session, displayInversionInE
 
 bool buildDisplayBuffer(Session& session) {
     fillDisplayBuffer(session);
+    markSaturatedInDisplay(session);
     return writeDisplayBitmap(session);
 }
 

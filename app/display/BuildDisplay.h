@@ -25,7 +25,8 @@ void invertGrey(Session& session);
 // invertGrey leaves it, made in one pass.
 void fillDisplayBuffer(Session& session);
 
-// fillDisplayBuffer, then writeDisplayBitmap. Returns whether the bitmap file was
+// fillDisplayBuffer, the saturated pixels marked (markSaturatedInDisplay), then
+// writeDisplayBitmap. Returns whether the bitmap file was
 // written.
 bool buildDisplayBuffer(Session& session);
 

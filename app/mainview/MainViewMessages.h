@@ -10,6 +10,9 @@ inline constexpr std::string_view kCannotEnlarge = "Error -  image cannot be enl
 inline constexpr std::string_view kAnalysisMinMaxEqual = "Minimum and Maximum Equal - Analysis Not Performed";
 inline constexpr std::string_view kThresholdsMinMaxEqual = "Minimum and Maximum Equal - Thresholds cannot be set";
 
+// The Information window's saturation level.
+inline constexpr std::string_view kBadSaturationLevel = "Error - the saturation level must be a number";
+
 // Several files dropped on the main window at once: only the first is opened.
 inline std::string onlyFirstDroppedFileOpened(std::string_view opened) {
     return "Only the first of the dropped files was opened: " + std::string(opened);

@@ -84,20 +84,20 @@ void ShiftedSource::readRows(int first, int count, float* out) {
     // The source rows the output rows draw from, clamped to the frame.
     const int lo = std::clamp(first + static_cast<int>(whole), 0, h - 1);
     const int hi = std::clamp(first + count - 1 + static_cast<int>(whole) + 1, 0, h - 1);
-    rows_.resize(static_cast<std::size_t>(hi - lo + 1) * uw);
-    source_.readRows(lo, hi - lo + 1, rows_.data());
-    const auto row = [&](int y) { return rows_.data() + static_cast<std::size_t>(std::clamp(y, lo, hi) - lo) * uw; };
-    line_.resize(uw);
+    // Buffers of the call's own: bands may be read on several threads at once.
+    std::vector<float> rows(static_cast<std::size_t>(hi - lo + 1) * uw), line(uw);
+    source_.readRows(lo, hi - lo + 1, rows.data());
+    const auto row = [&](int y) { return rows.data() + static_cast<std::size_t>(std::clamp(y, lo, hi) - lo) * uw; };
     for (int r = 0; r < count; ++r) {
         const int y = first + r + static_cast<int>(whole);
         const float* a = row(std::clamp(y, 0, h - 1));
         const float* b = row(std::clamp(y + 1, 0, h - 1));
         float* target = out + static_cast<std::size_t>(r) * uw;
-        for (std::size_t x = 0; x < uw; ++x) line_[x] = (1.0f - fy) * a[x] + fy * b[x];
+        for (std::size_t x = 0; x < uw; ++x) line[x] = (1.0f - fy) * a[x] + fy * b[x];
         if (shift_.dx != 0.0)
-            shiftLine(line_, shift_.dx, std::span<float>(target, uw));
+            shiftLine(line, shift_.dx, std::span<float>(target, uw));
         else
-            std::copy(line_.begin(), line_.end(), target);
+            std::copy(line.begin(), line.end(), target);
     }
 }
 

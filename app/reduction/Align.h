@@ -42,7 +42,6 @@ public:
 private:
     FrameSource& source_;
     Shift shift_;
-    std::vector<float> rows_, line_;
 };
 
 // Shifts one row (or any line of values) by `shift` samples in place of out:

@@ -1,9 +1,13 @@
 #include "Combine.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdint>
+#include <exception>
+#include <initializer_list>
+#include <limits>
 #include <mutex>
-#include <numeric>
 #include <optional>
 #include <thread>
 
@@ -118,25 +122,352 @@ float combineValues(std::span<float> values, const CombineSettings& settings, Co
 
 namespace {
 
-// The pixels [begin, end) of a band: band[k] holds frame k's values.
-void combineRange(const std::vector<std::vector<float>>& band, std::size_t begin, std::size_t end, float* out,
-                  const CombineSettings& settings, CombineReport& report, std::mutex& reportMutex) {
-    CombineScratch scratch;
-    std::vector<float> values(band.size());
-    CombineReport local;
-    for (std::size_t p = begin; p < end; ++p) {
-        for (std::size_t k = 0; k < band.size(); ++k) values[k] = band[k][p];
-        PixelOutcome outcome;
-        out[p] = combineValues(values, settings, scratch, outcome);
-        local.iterationsUsed = std::max(local.iterationsUsed, outcome.iterations);
-        local.rejectedValues += static_cast<std::uint64_t>(outcome.rejected);
-        local.allRejectedPixels += outcome.allRejected ? 1 : 0;
-    }
-    std::lock_guard lock(reportMutex);
-    report.iterationsUsed = std::max(report.iterationsUsed, local.iterationsUsed);
-    report.rejectedValues += local.rejectedValues;
-    report.allRejectedPixels += local.allRejectedPixels;
+// Pixels are combined kLanes at a time: a block holds each frame's values of those
+// pixels side by side (block[k * kLanes + lane]), so that one comparison of two frames'
+// values is done for all the lanes at once and the compiler can keep it in vector
+// registers.
+constexpr std::size_t kLanes = 32;
+// Up to this many frames the block's columns are ordered by a comparator network;
+// beyond, each pixel is sorted or partitioned on its own.
+constexpr std::size_t kNetworkLimit = 256;
+// Values of one thread's band (all frames): 1 MB, so that a band read and widened is
+// still in the cache when it is combined.
+constexpr std::size_t kDefaultBandValues = std::size_t{1} << 18;
+
+struct Comparator {
+    std::uint16_t low, high;  // after it, the smaller value is at low, the larger at high
+};
+
+// Batcher's odd-even merge sort of the next power of two, less the comparators that
+// reach beyond n: those positions would only ever hold +infinity, which no comparator
+// moves down.
+std::vector<Comparator> sortingNetwork(std::size_t n) {
+    std::size_t size = 1;
+    while (size < n) size <<= 1;
+    std::vector<Comparator> network;
+    for (std::size_t p = 1; p < size; p <<= 1)
+        for (std::size_t k = p; k >= 1; k >>= 1)
+            for (std::size_t j = k % p; j + k < size; j += 2 * k)
+                for (std::size_t i = 0; i < k && i + j + k < size; ++i)
+                    if ((i + j) / (2 * p) == (i + j + k) / (2 * p) && i + j + k < n)
+                        network.push_back({static_cast<std::uint16_t>(i + j), static_cast<std::uint16_t>(i + j + k)});
+    return network;
 }
+
+// The comparators of a sorting network that the values at the given positions depend
+// on; the others are left out.
+std::vector<Comparator> selectionNetwork(std::size_t n, std::initializer_list<std::size_t> positions) {
+    const std::vector<Comparator> full = sortingNetwork(n);
+    std::vector<char> needed(n, 0);
+    for (std::size_t p : positions) needed[p] = 1;
+    std::vector<Comparator> kept;
+    for (auto c = full.rbegin(); c != full.rend(); ++c) {
+        if (!needed[c->low] && !needed[c->high]) continue;
+        needed[c->low] = needed[c->high] = 1;
+        kept.push_back(*c);
+    }
+    std::reverse(kept.begin(), kept.end());
+    return kept;
+}
+
+void applyNetwork(std::span<const Comparator> network, float* block) {
+    for (const Comparator& c : network) {
+        float* a = block + std::size_t{c.low} * kLanes;
+        float* b = block + std::size_t{c.high} * kLanes;
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            const float x = a[lane], y = b[lane];
+            a[lane] = std::min(x, y);
+            b[lane] = std::max(x, y);
+        }
+    }
+}
+
+// The median of values sorted ascending (sorted(i), i < count from first), as
+// medianInPlace gives it.
+template <typename Sorted>
+float middleOfSorted(const Sorted& sorted, std::size_t first, std::size_t count) {
+    const std::size_t m = first + count / 2;
+    if (count % 2 == 1) return sorted(m);
+    return static_cast<float>((static_cast<double>(sorted(m - 1)) + sorted(m)) / 2.0);
+}
+
+struct KeptRun {
+    std::size_t lo, hi;  // sorted(lo) ... sorted(hi - 1)
+};
+
+// The kappa-sigma clipping of a pixel's finite values sorted ascending (sorted(i)): the
+// run of them that sigmaClippedMean keeps, found with the same rounding. What is kept is
+// always a run of the sorted values and a round drops values from its ends only. The
+// deviations from the run's middle fall and then rise along it, so the k + 1 smallest of
+// them are those of a window of k + 1 neighbours, found by a binary search: the window
+// moves right while the value it would take in is nearer than the one it would give up.
+template <typename Sorted>
+KeptRun clipSorted(std::size_t n, const Sorted& sorted, const CombineSettings& s, PixelOutcome& outcome) {
+    std::size_t lo = 0, hi = n;
+    for (int round = 0; round < s.maxIterations && lo < hi; ++round) {
+        const std::size_t count = hi - lo, k = count / 2;
+        const float centre = middleOfSorted(sorted, lo, count);
+        const auto deviation = [&](std::size_t i) { return std::abs(sorted(i) - centre); };
+        std::size_t start = lo;
+        for (std::size_t candidates = count - k; candidates > 1;) {
+            const std::size_t half = candidates / 2;
+            start = deviation(start + half - 1) > deviation(start + half + k) ? start + half : start;
+            candidates -= half;
+        }
+        // The window's largest deviation is at one of its ends: the k-th smallest; the
+        // next largest is the other end or the largest end's inner neighbour.
+        const float first = deviation(start), last = deviation(start + k);
+        float middle = std::max(first, last);
+        if (count % 2 == 0) {
+            const float next = first >= last ? std::max(last, deviation(start + 1)) : std::max(first, deviation(start + k - 1));
+            middle = static_cast<float>((static_cast<double>(next) + middle) / 2.0);
+        }
+        const double scale = kMadToSigma * middle;
+        const double limit = s.kappa * scale;
+        const auto far = [&](std::size_t i) { return std::abs(static_cast<double>(sorted(i)) - centre) > limit; };
+        while (lo < hi && far(lo)) ++lo;
+        while (hi > lo && far(hi - 1)) --hi;
+        outcome.iterations = round + 1;
+        if (hi - lo == count) break;
+    }
+    outcome.rejected = static_cast<int>(n - (hi - lo));
+    outcome.allRejected = lo == hi;
+    return {lo, hi};
+}
+
+// The mean of the kept values: those between the ends of the run, summed in the frames'
+// order (adding 0 leaves a sum that starts at +0 as it is).
+template <typename Original>
+float meanBetween(std::size_t n, const Original& original, float low, float high, std::size_t kept) {
+    double sum = 0.0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const float v = original(k);
+        sum += v >= low && v <= high ? static_cast<double>(v) : 0.0;
+    }
+    return static_cast<float>(sum / static_cast<double>(kept));
+}
+
+// The networks a combine of n frames needs.
+struct Networks {
+    std::vector<Comparator> middle;  // the median's position(s); for the clipping, of the deviations
+    std::vector<Comparator> sort;    // every position, for the clipping
+};
+
+Networks networksFor(CombineMethod method, std::size_t n) {
+    Networks networks;
+    if (n > kNetworkLimit || n < 2) return networks;
+    if (method == CombineMethod::Mean) return networks;
+    networks.middle = n % 2 == 1 ? selectionNetwork(n, {n / 2}) : selectionNetwork(n, {n / 2 - 1, n / 2});
+    if (method == CombineMethod::SigmaClip) networks.sort = sortingNetwork(n);
+    return networks;
+}
+
+void addOutcome(CombineReport& report, const PixelOutcome& outcome) {
+    report.iterationsUsed = std::max(report.iterationsUsed, outcome.iterations);
+    report.rejectedValues += static_cast<std::uint64_t>(outcome.rejected);
+    report.allRejectedPixels += outcome.allRejected ? 1 : 0;
+}
+
+// One thread's combining of bands: rows[k] points at frame k's values of the band,
+// which may be read up to kLanes values beyond its last pixel (the lanes read there are
+// thrown away).
+class BandCombiner {
+public:
+    BandCombiner(const CombineSettings& settings, std::size_t frames, const Networks& networks)
+        : settings_(settings),
+          n_(frames),
+          networks_(networks),
+          block_(frames * kLanes),
+          deviations_(frames * kLanes),
+          values_(frames) {}
+
+    void combine(std::span<const float* const> rows, std::size_t pixels, float* out) {
+        for (std::size_t first = 0; first < pixels; first += kLanes) {
+            const std::size_t lanes = std::min(kLanes, pixels - first);
+            switch (settings_.method) {
+                case CombineMethod::Mean: mean(rows, first, lanes, out); break;
+                case CombineMethod::Median: median(rows, first, lanes, out); break;
+                case CombineMethod::SigmaClip: clipped(rows, first, lanes, out); break;
+            }
+        }
+    }
+
+    CombineReport report;
+
+private:
+    using Lanes = float[kLanes];
+
+    // The lanes' sums in each frame's order, as meanOf adds them, of the values within
+    // low ... high (all of them with infinite bounds; none when low > high). A value
+    // outside adds 0, which leaves a sum that starts at +0 as it is. Inside is told by
+    // clamping, which the compiler turns into vector instructions (a comparison pair
+    // would be branches); the lanes holding a value that is not finite are thrown away.
+    void sumBetween(std::span<const float* const> rows, std::size_t first, const Lanes& low, const Lanes& high,
+                    double (&sums)[kLanes]) const {
+        std::fill(std::begin(sums), std::end(sums), 0.0);
+        Lanes part;
+        for (std::size_t k = 0; k < n_; ++k) {
+            const float* values = rows[k] + first;
+            for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                const float v = values[lane];
+                part[lane] = std::min(std::max(v, low[lane]), high[lane]) == v ? v : 0.0f;
+            }
+            for (std::size_t lane = 0; lane < kLanes; ++lane) sums[lane] += part[lane];
+        }
+    }
+
+    void mean(std::span<const float* const> rows, std::size_t first, std::size_t lanes, float* out) {
+        double sums[kLanes] = {};
+        for (std::size_t k = 0; k < n_; ++k)
+            for (std::size_t lane = 0; lane < kLanes; ++lane) sums[lane] += rows[k][first + lane];
+        for (std::size_t lane = 0; lane < lanes; ++lane)
+            out[first + lane] = static_cast<float>(sums[lane] / static_cast<double>(n_));
+    }
+
+    // The block filled with the lanes' values; a lane is marked when one of its values is
+    // not finite: the network cannot order NaN, and the clipping's shortcuts assume
+    // finite values. Those lanes take the per-pixel path.
+    void fillBlock(std::span<const float* const> rows, std::size_t first, bool (&marked)[kLanes]) {
+        Lanes probe = {};  // NaN once a value is NaN or infinite
+        for (std::size_t k = 0; k < n_; ++k) {
+            float* column = block_.data() + k * kLanes;
+            const float* values = rows[k] + first;
+            for (std::size_t lane = 0; lane < kLanes; ++lane) {
+                column[lane] = values[lane];
+                probe[lane] += values[lane] * 0.0f;
+            }
+        }
+        for (std::size_t lane = 0; lane < kLanes; ++lane) marked[lane] = probe[lane] != 0.0f;
+    }
+
+    // The median of each lane of a block ordered by the middle network, as middleOfSorted
+    // gives it.
+    void middles(const float* block, Lanes& middle) const {
+        const float* upper = block + n_ / 2 * kLanes;
+        if (n_ % 2 == 1) {
+            std::copy_n(upper, kLanes, middle);
+            return;
+        }
+        const float* lower = upper - kLanes;
+        for (std::size_t lane = 0; lane < kLanes; ++lane)
+            middle[lane] = static_cast<float>((static_cast<double>(lower[lane]) + upper[lane]) / 2.0);
+    }
+
+    // One pixel's values, in the frames' order, for the per-pixel paths.
+    std::span<float> gather(std::span<const float* const> rows, std::size_t pixel) {
+        for (std::size_t k = 0; k < n_; ++k) values_[k] = rows[k][pixel];
+        return values_;
+    }
+
+    void median(std::span<const float* const> rows, std::size_t first, std::size_t lanes, float* out) {
+        if (networks_.middle.empty()) {
+            for (std::size_t lane = 0; lane < lanes; ++lane) out[first + lane] = medianInPlace(gather(rows, first + lane));
+            return;
+        }
+        bool marked[kLanes];
+        fillBlock(rows, first, marked);
+        applyNetwork(networks_.middle, block_.data());
+        Lanes middle;
+        middles(block_.data(), middle);
+        for (std::size_t lane = 0; lane < lanes; ++lane)
+            out[first + lane] = marked[lane] ? medianInPlace(gather(rows, first + lane)) : middle[lane];
+    }
+
+    // Per pixel beyond the networks' reach: sorted on its own, then clipped.
+    void clippedEach(std::span<const float* const> rows, std::size_t first, std::size_t lanes, float* out) {
+        for (std::size_t lane = 0; lane < lanes; ++lane) {
+            const std::size_t pixel = first + lane;
+            std::span<float> values = gather(rows, pixel);
+            PixelOutcome outcome;
+            if (std::all_of(values.begin(), values.end(), [](float v) { return std::isfinite(v); })) {
+                sorted_.assign(values.begin(), values.end());
+                std::sort(sorted_.begin(), sorted_.end());
+                const auto sorted = [&](std::size_t i) { return sorted_[i]; };
+                const KeptRun run = clipSorted(n_, sorted, settings_, outcome);
+                out[pixel] = run.lo == run.hi ? middleOfSorted(sorted, 0, n_)
+                                              : meanBetween(
+                                                    n_, [&](std::size_t k) { return values[k]; }, sorted_[run.lo],
+                                                    sorted_[run.hi - 1], run.hi - run.lo);
+            } else {
+                out[pixel] = combineValues(values, settings_, scratch_, outcome);
+            }
+            addOutcome(report, outcome);
+        }
+    }
+
+    // The block sorted; the first round, which starts from every value of every lane
+    // alike, done for all lanes together (the median of the deviations by the middle
+    // network, which does not need them in order); only the lanes that drop a value in
+    // it are clipped one by one, from their sorted values.
+    void clipped(std::span<const float* const> rows, std::size_t first, std::size_t lanes, float* out) {
+        if (networks_.sort.empty() || settings_.maxIterations < 1) return clippedEach(rows, first, lanes, out);
+        bool marked[kLanes];
+        fillBlock(rows, first, marked);
+        applyNetwork(networks_.sort, block_.data());
+        Lanes centre, deviation;
+        middles(block_.data(), centre);
+        for (std::size_t i = 0; i < n_; ++i) {
+            const float* sorted = block_.data() + i * kLanes;
+            float* d = deviations_.data() + i * kLanes;
+            for (std::size_t lane = 0; lane < kLanes; ++lane) d[lane] = std::abs(sorted[lane] - centre[lane]);
+        }
+        applyNetwork(networks_.middle, deviations_.data());
+        middles(deviations_.data(), deviation);
+        const float* lowest = block_.data();
+        const float* highest = block_.data() + (n_ - 1) * kLanes;
+        bool dropped[kLanes];
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            const double limit = settings_.kappa * (kMadToSigma * deviation[lane]);
+            dropped[lane] = (std::abs(static_cast<double>(lowest[lane]) - centre[lane]) > limit) |
+                            (std::abs(static_cast<double>(highest[lane]) - centre[lane]) > limit);
+        }
+        // Each lane's kept run, then the means of all lanes together: lanes without one
+        // sum nothing and are set apart.
+        Lanes low, high;
+        std::size_t kept[kLanes];
+        PixelOutcome outcome;
+        for (std::size_t lane = 0; lane < kLanes; ++lane) {
+            low[lane] = lowest[lane];
+            high[lane] = highest[lane];
+            kept[lane] = n_;
+            if (lane >= lanes || marked[lane]) continue;
+            if (!dropped[lane]) {
+                report.iterationsUsed = std::max(report.iterationsUsed, 1);
+                continue;
+            }
+            const auto sorted = [&](std::size_t i) { return block_[i * kLanes + lane]; };
+            outcome = PixelOutcome{};
+            const KeptRun run = clipSorted(n_, sorted, settings_, outcome);
+            addOutcome(report, outcome);
+            if (run.lo == run.hi) {
+                out[first + lane] = middleOfSorted(sorted, 0, n_);
+                low[lane] = std::numeric_limits<float>::infinity();
+                high[lane] = -std::numeric_limits<float>::infinity();
+                continue;
+            }
+            low[lane] = sorted(run.lo);
+            high[lane] = sorted(run.hi - 1);
+            kept[lane] = run.hi - run.lo;
+        }
+        double sums[kLanes];
+        sumBetween(rows, first, low, high, sums);
+        for (std::size_t lane = 0; lane < lanes; ++lane) {
+            const std::size_t pixel = first + lane;
+            if (marked[lane]) {
+                out[pixel] = combineValues(gather(rows, pixel), settings_, scratch_, outcome);
+                addOutcome(report, outcome);
+            } else if (low[lane] <= high[lane]) {
+                out[pixel] = static_cast<float>(sums[lane] / static_cast<double>(kept[lane]));
+            }
+        }
+    }
+
+    const CombineSettings& settings_;
+    std::size_t n_;
+    const Networks& networks_;
+    std::vector<float> block_, deviations_, values_, sorted_;
+    CombineScratch scratch_;
+};
 
 }  // namespace
 
@@ -149,8 +480,9 @@ Frame combineFrames(std::span<FrameSource* const> frames, const CombineSettings&
     Frame result(width, height);
     const std::size_t n = frames.size();
     const auto w = static_cast<std::size_t>(width);
-    const std::size_t budget = settings.bandValues != 0 ? settings.bandValues : result.pixelCount();
+    const std::size_t budget = settings.bandValues != 0 ? settings.bandValues : kDefaultBandValues;
     const int bandRows = static_cast<int>(std::clamp<std::size_t>(budget / (n * w), 1, static_cast<std::size_t>(height)));
+    const int bands = (height + bandRows - 1) / bandRows;
 
     bool exposuresKnown = true;
     double exposureSum = 0.0;
@@ -160,30 +492,46 @@ Frame combineFrames(std::span<FrameSource* const> frames, const CombineSettings&
     }
     if (exposuresKnown) result.exposure = exposureSum / static_cast<double>(n);
 
+    // Each thread takes the next band, reads every frame's rows of it into its own
+    // buffer and combines them: the reading is shared out as the combining is.
+    const Networks networks = networksFor(settings.method, n);
     CombineReport totals;
     totals.bandRows = bandRows;
-    std::mutex reportMutex;
-    std::vector<std::vector<float>> band(n);
-    for (auto& values : band) values.resize(static_cast<std::size_t>(bandRows) * w);
-    const unsigned jobs = std::max(1u, settings.jobs);
-    for (int first = 0; first < height; first += bandRows) {
-        const int count = std::min(bandRows, height - first);
-        for (std::size_t k = 0; k < n; ++k) frames[k]->readRows(first, count, band[k].data());
-        float* out = result.pixels.data() + static_cast<std::size_t>(first) * w;
-        const std::size_t pixels = static_cast<std::size_t>(count) * w;
-        if (jobs == 1 || pixels < 4096) {
-            combineRange(band, 0, pixels, out, settings, totals, reportMutex);
-            continue;
+    std::mutex mutex;  // guards totals and error
+    std::exception_ptr error;
+    std::atomic<int> next{0};
+    std::atomic<bool> failed{false};
+    const auto work = [&] {
+        try {
+            const std::size_t stride = static_cast<std::size_t>(bandRows) * w;
+            std::vector<float> band(n * stride + kLanes);  // the last frame's lanes may run over
+            std::vector<const float*> rows(n);
+            for (std::size_t k = 0; k < n; ++k) rows[k] = band.data() + k * stride;
+            BandCombiner combiner(settings, n, networks);
+            for (int b; !failed && (b = next++) < bands;) {
+                const int first = b * bandRows, count = std::min(bandRows, height - first);
+                for (std::size_t k = 0; k < n; ++k) frames[k]->readRows(first, count, band.data() + k * stride);
+                combiner.combine(rows, static_cast<std::size_t>(count) * w, result.pixels.data() + static_cast<std::size_t>(first) * w);
+            }
+            std::lock_guard lock(mutex);
+            totals.iterationsUsed = std::max(totals.iterationsUsed, combiner.report.iterationsUsed);
+            totals.rejectedValues += combiner.report.rejectedValues;
+            totals.allRejectedPixels += combiner.report.allRejectedPixels;
+        } catch (...) {
+            std::lock_guard lock(mutex);
+            if (!error) error = std::current_exception();
+            failed = true;
         }
-        std::vector<std::thread> threads;
-        const std::size_t share = (pixels + jobs - 1) / jobs;
-        for (unsigned j = 0; j < jobs; ++j) {
-            const std::size_t begin = std::min(pixels, j * share), end = std::min(pixels, begin + share);
-            if (begin < end)
-                threads.emplace_back([&, begin, end] { combineRange(band, begin, end, out, settings, totals, reportMutex); });
-        }
-        for (std::thread& t : threads) t.join();
+    };
+    const unsigned threads = std::min(std::max(1u, settings.jobs), static_cast<unsigned>(bands));
+    if (threads == 1) {
+        work();
+    } else {
+        std::vector<std::thread> pool;
+        for (unsigned t = 0; t < threads; ++t) pool.emplace_back(work);
+        for (std::thread& t : pool) t.join();
     }
+    if (error) std::rethrow_exception(error);
     if (report) *report = totals;
     return result;
 }

@@ -1,8 +1,7 @@
 #pragma once
 // Combining frames of one size pixel by pixel: the mean, the median or the kappa-sigma
-// clipped mean. The frames are read in bands of rows, all frames' bands together about
-// one frame's worth, so the memory stays near the result plus one frame whatever their
-// number.
+// clipped mean. The frames are read in bands of rows, each thread's band of all frames
+// about a megabyte, so the memory stays near the result whatever their number.
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -28,8 +27,8 @@ struct CombineSettings {
     CombineMethod method = CombineMethod::Median;
     double kappa = kDefaultKappa;
     int maxIterations = kMaxClipIterations;
-    unsigned jobs = 1;  // threads sharing each band's pixels
-    // Values of all frames' bands together (0: one frame's pixels).
+    unsigned jobs = 1;  // threads, each reading and combining its own bands
+    // Values of one thread's band of all frames (0: about a megabyte's worth).
     std::size_t bandValues = 0;
 };
 

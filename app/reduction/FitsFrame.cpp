@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstring>
@@ -14,6 +15,9 @@ namespace quorvix::reduction {
 namespace {
 
 static_assert(sizeof(float) == 4, "CFITSIO's TFLOAT must be 32 bits");
+
+// Values written at a time: 256 kB.
+constexpr std::size_t kWriteBandValues = std::size_t{1} << 16;
 
 std::string fitsProblem(const std::string& path, int status) {
     char text[FLEN_STATUS] = {};
@@ -38,6 +42,11 @@ bool isFitsExtension(const std::string& extension) {
 }
 
 AtomicFile writeFitsFrame(const std::string& path, const Frame& frame, const std::vector<std::string>& history) {
+    MemorySource source(frame, path);
+    return writeFitsFrame(path, source, history);
+}
+
+AtomicFile writeFitsFrame(const std::string& path, FrameSource& source, const std::vector<std::string>& history) {
     AtomicFile out;
     // CFITSIO creates the file by name and refuses one that exists: the reserved
     // temporary name is handed over empty.
@@ -51,16 +60,26 @@ AtomicFile writeFitsFrame(const std::string& path, const Frame& frame, const std
         fits.file = nullptr;
         throw ReductionError(fitsProblem(path, status));
     }
-    long axes[2] = {frame.width, frame.height};
+    const int width = source.width(), height = source.height();
+    long axes[2] = {width, height};
     fits_create_img(fits.file, FLOAT_IMG, 2, axes, &status);
-    if (frame.exposure) {
-        double exposure = *frame.exposure;
+    if (const std::optional<double> known = source.exposure()) {
+        double exposure = *known;
         fits_write_key(fits.file, TDOUBLE, "EXPTIME", &exposure, "exposure time in seconds", &status);
     }
     for (const std::string& line : history) fits_write_history(fits.file, line.c_str(), &status);
-    // Both store the bottom row first.
-    fits_write_img(fits.file, TFLOAT, 1, static_cast<LONGLONG>(frame.pixelCount()), const_cast<float*>(frame.pixels.data()),
-                   &status);
+    // Both store the bottom row first. Band by band: a band read, byte-swapped and
+    // written while it is in the cache, and no frame held.
+    const auto w = static_cast<std::size_t>(width);
+    const int bandRows = static_cast<int>(std::clamp<std::size_t>(kWriteBandValues / std::max<std::size_t>(w, 1), 1,
+                                                                  static_cast<std::size_t>(std::max(height, 1))));
+    std::vector<float> band(static_cast<std::size_t>(bandRows) * w);
+    for (int first = 0; first < height && status == 0; first += bandRows) {
+        const int count = std::min(bandRows, height - first);
+        source.readRows(first, count, band.data());
+        fits_write_img(fits.file, TFLOAT, static_cast<LONGLONG>(first) * width + 1, static_cast<LONGLONG>(count) * width,
+                       band.data(), &status);
+    }
     LONGLONG headStart = 0, dataStart = 0, dataEnd = 0;
     fits_get_hduaddrll(fits.file, &headStart, &dataStart, &dataEnd, &status);
     if (status != 0) throw ReductionError(fitsProblem(path, status));
@@ -74,19 +93,19 @@ AtomicFile writeFitsFrame(const std::string& path, const Frame& frame, const std
     return out;
 }
 
-std::optional<double> readFitsExposure(const std::string& path) {
+std::optional<FitsNumber> readFitsNumber(const std::string& path, std::span<const char* const> keys) {
     FitsCloser fits;
     int status = 0;
     if (fits_open_diskfile(&fits.file, conv::diskFileName(path).c_str(), READONLY, &status) != 0) {
         fits.file = nullptr;
         return std::nullopt;
     }
-    const auto fromCurrent = [&]() -> std::optional<double> {
-        for (const char* key : {"EXPTIME", "EXPOSURE"}) {
+    const auto fromCurrent = [&]() -> std::optional<FitsNumber> {
+        for (const char* key : keys) {
             double value = 0.0;
             int keyStatus = 0;
             if (fits_read_key(fits.file, TDOUBLE, key, &value, nullptr, &keyStatus) == 0 && std::isfinite(value))
-                return value;
+                return FitsNumber{value, key};
         }
         return std::nullopt;
     };
@@ -106,6 +125,18 @@ std::optional<double> readFitsExposure(const std::string& path) {
         fits_movabs_hdu(fits.file, 1, &type, &status);
     }
     return fromCurrent();
+}
+
+std::optional<double> readFitsExposure(const std::string& path) {
+    static constexpr const char* kKeys[] = {"EXPTIME", "EXPOSURE"};
+    const auto number = readFitsNumber(path, kKeys);
+    if (!number) return std::nullopt;
+    return number->value;
+}
+
+std::optional<FitsNumber> readFitsSaturation(const std::string& path) {
+    static constexpr const char* kKeys[] = {"SATURATE", "DATAMAX"};
+    return readFitsNumber(path, kKeys);
 }
 
 }  // namespace quorvix::reduction

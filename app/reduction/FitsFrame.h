@@ -4,6 +4,7 @@
 // safe-write routine's temporary file, so that a set of results can be committed
 // together once every one is complete.
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -16,11 +17,25 @@ namespace quorvix::reduction {
 // over path (commitWritten() does that; dropping it removes the file). Throws
 // ReductionError when it cannot be written.
 AtomicFile writeFitsFrame(const std::string& path, const Frame& frame, const std::vector<std::string>& history);
+// The same for the rows of a source, read and written a band at a time; EXPTIME is the
+// source's exposure.
+AtomicFile writeFitsFrame(const std::string& path, FrameSource& source, const std::vector<std::string>& history);
 
-// The exposure in seconds of a FITS file: EXPTIME, else EXPOSURE, from the header of
-// its image (the primary HDU, or the first image extension when the primary has none),
-// else from the primary header. Nothing when neither is there or the file is no FITS.
+// A number of a FITS file's header and the keyword it was found under: the first of
+// keys that holds a finite number in the header of its image (the primary HDU, or the
+// first image extension when the primary has none), else in the primary header.
+// Nothing when none is there or the file is no FITS.
+struct FitsNumber {
+    double value = 0;
+    std::string key;
+};
+std::optional<FitsNumber> readFitsNumber(const std::string& path, std::span<const char* const> keys);
+
+// The exposure in seconds of a FITS file: EXPTIME, else EXPOSURE (readFitsNumber).
 std::optional<double> readFitsExposure(const std::string& path);
+
+// The level at which the camera saturates: SATURATE, else DATAMAX (readFitsNumber).
+std::optional<FitsNumber> readFitsSaturation(const std::string& path);
 
 // True for the extensions of FITS files (lower case, with the dot).
 bool isFitsExtension(const std::string& extension);

@@ -41,7 +41,8 @@ public:
     // The name the messages and the HISTORY cards give the frame.
     virtual const std::string& name() const = 0;
     // Rows first ... first + count - 1 into out (count * width values); throws
-    // ReductionError when they cannot be read.
+    // ReductionError when they cannot be read. Several threads may read different
+    // rows of one source at once.
     virtual void readRows(int first, int count, float* out) = 0;
 };
 

@@ -20,6 +20,19 @@ std::optional<double> inputExposure(const std::string& path) {
     return readFitsExposure(path);
 }
 
+std::optional<SaturationKeyword> inputSaturation(const std::string& path) {
+    if (!isFitsExtension(lowerCaseExtension(path))) return std::nullopt;
+    auto number = readFitsSaturation(path);
+    if (!number) return std::nullopt;
+    return SaturationKeyword{number->value, std::move(number->key)};
+}
+
+bool openInputImage(Session& session, const std::string& path, bool (*open)(Session&, const std::string&)) {
+    if (!open(session, path)) return false;
+    session.saturation.keyword = inputSaturation(path);
+    return true;
+}
+
 std::optional<Frame> openFrame(Session& session, const std::string& path, const std::string& zvqPath) {
     if (!convertImageToZvq(session, path, zvqPath)) return std::nullopt;
     std::optional<Frame> frame;

@@ -9,12 +9,24 @@
 
 #include "Calibrate.h"
 #include "Frame.h"
+#include "OpenImage.h"
 #include "Session.h"
 
 namespace quorvix::reduction {
 
 // A FITS input's EXPTIME, else EXPOSURE; nothing for other formats.
 std::optional<double> inputExposure(const std::string& path);
+
+// A FITS input's SATURATE, else DATAMAX; nothing for other formats.
+std::optional<SaturationKeyword> inputSaturation(const std::string& path);
+
+// Opens the image as it is (openImage) and takes the saturation level its header gives.
+// The program, quorvix-batch and quorvix-calibrate open through here. An image
+// calibrated by masters (openCalibratedImage) has no such level: its values are no
+// longer the camera's.
+// open: openImage, or another route to the same image (the batch's in-process open).
+bool openInputImage(Session& session, const std::string& path,
+                    bool (*open)(Session&, const std::string&) = &openImage);
 
 // The image at path converted into zvqPath, read whole, with its exposure; the ZVQ file
 // is removed. Nothing when it cannot be opened (the converter's message has been shown

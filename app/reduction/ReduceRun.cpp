@@ -324,16 +324,22 @@ void calibrate(Run& run) {
     if (!fs::is_directory(o.outFolder, ec)) throw r::ReductionError("cannot create the folder " + o.outFolder);
 
     // Every result is written to its temporary file first and renamed only once all are.
+    // Each frame streams through: read, calibrated and written a band at a time.
     std::vector<AtomicFile> written(inputs.size());
     Progress progress("calibrating", inputs.size());
     forEachInParallel(inputs.size(), run.jobs, [&](std::size_t i) {
         r::ZvqSource source(inputs[i].zvq, inputs[i].path, inputs[i].exposure);
-        r::Frame frame = r::readWholeFrame(source);
         std::vector<std::string> lines = history;
         lines.push_back("input " + inputs[i].path + " (exposure " + exposureText(inputs[i].exposure) + ")");
-        if (std::string note = r::calibrateFrame(frame, loaded.masters, o.darkScale); !note.empty()) lines.push_back(note);
-        lines.push_back("EXPTIME " + exposureText(frame.exposure));
-        written[i] = r::writeFitsFrame(outputs[i], frame, lines);
+        double scale = 1.0;
+        if (loaded.masters.dark) {
+            const r::DarkScale dark = r::chooseDarkScale(o.darkScale, source.exposure(), loaded.masters.dark->exposure);
+            scale = dark.factor;
+            lines.push_back(dark.note);
+        }
+        r::CalibratedSource calibrated(source, loaded.masters, scale);
+        lines.push_back("EXPTIME " + exposureText(source.exposure()));
+        written[i] = r::writeFitsFrame(outputs[i], calibrated, lines);
         ::unlink(inputs[i].zvq.c_str());
         progress.step();
     });

@@ -9,6 +9,7 @@
 #include "IntensityHistogram.h"
 #include "NumberFormat.h"
 #include "RoiImageBuild.h"
+#include "Saturation.h"
 #include "Wavelength.h"
 
 namespace quorvix {
@@ -58,6 +59,11 @@ bool buildRoiDisplay(Session& s) {
     else
         mapToGrey(roiPixels(r.intPixels, r), v.lowerInt, v.upperInt, std::int64_t{img.intMax} - img.intMin, out,
                   v.displayInverted);
+    // The ROI image is RoI 1's pixels (with RoI 2's added or taken away): the marks are
+    // those of RoI 1's own pixels.
+    if (s.saturation.showMarks)
+        if (const SaturationLevel level = saturationLevel(s); level.value)
+            markSaturated(img, *level.value, s.roi.roi1, out);
     return writeBitmapFile(s, displayBitmapPath(s), roiBitmapHeader(r), out);
 }
 

@@ -22,7 +22,8 @@ void computeRoiViewThresholds(Session& session);
 
 // Maps the ROI image to grey levels in roiView.buffer with the ROI view's thresholds
 // (the image store's maximum - minimum as the scale when the lower threshold is not
-// below the upper), inverts them when roiView.displayInverted, and writes the
+// below the upper), inverts them when roiView.displayInverted, marks RoI 1's saturated
+// pixels when "Show Saturated" is on, and writes the
 // temporary bitmap file. False (with the file's message) when it could not be written.
 bool buildRoiDisplay(Session& session);
 

@@ -142,6 +142,13 @@ void MainWindow::buildMenus() {
     invert->setCheckable(true);
     connect(invert, &QAction::triggered, this, &MainWindow::invertDisplay);
     connect(invert, &QAction::triggered, this, &MainWindow::syncInversionChecks);
+    QAction* saturated = addItem(image, "mnuImageShowSaturated", "Show &Saturated");
+    saturated->setCheckable(true);
+    saturated->setChecked(session_.saturation.showMarks);
+    connect(saturated, &QAction::toggled, this, [this](bool on) {
+        session_.saturation.showMarks = on;
+        showSaturationChange();
+    });
     QMenu* thresholds = addMenu(image, "mnuImageDisplayThresholds", "&Set Display Thresholds");
     QAction* perCent = addItem(thresholds, "mnuImageDisplayThresholdsAsPerCentValues", "As % &Values...", 3);
     connect(perCent, &QAction::triggered, this, [this] {
@@ -236,7 +243,9 @@ void MainWindow::registerWindow(std::string_view name, WindowRegistry::Factory f
 }
 
 void MainWindow::registerOwnWindows() {
-    registerWindow(windows::kInformation, [this]() -> QWidget* { return new InformationWindow(session_, this); });
+    registerWindow(windows::kInformation, [this]() -> QWidget* {
+        return new InformationWindow(session_, [this] { showSaturationChange(); }, this);
+    });
     registerWindow(windows::kAbout, [this]() -> QWidget* { return new AboutWindow(this); });
     registerWindow(windows::kZoomCustom, [this]() -> QWidget* {
         return new ZoomCustomDialog([this] { return session_.mainZoom.zoomText; },

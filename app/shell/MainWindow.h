@@ -78,6 +78,9 @@ public:
     void layoutView();
     void redrawRoiRectangles();
     void refreshAnalysisWindows();
+    // The saturation level or its marking changed: the picture is made anew and the
+    // open windows that mark or count saturated pixels are reopened.
+    void showSaturationChange();
     void clearZoomChecks();
     void checkZoomItem(std::string_view zoomItem);
 

@@ -73,7 +73,7 @@ bool MainWindow::openChosenFile(const std::string& path, bool applyMasters) {
         applyMasters && masters_.applying()
             ? reduction::openCalibratedImage(session_, path, masters_.masters(), masters_.history(), masters_.darkScale,
                                              [](std::string_view reason) { return "Error - " + std::string(reason); })
-            : openImage(session_, path);
+            : reduction::openInputImage(session_, path);
     if (!opened) return false;
     presentOpenedImage();
     rememberRecentFile(path);

@@ -103,6 +103,14 @@ void MainWindow::redrawRoiRectangles() {
     applyOutline(shpRoI2Rectangle_, roiOutline(session_.roi.roi2, session_.image.height));
 }
 
+void MainWindow::showSaturationChange() {
+    if (session_.viewState != MainViewState::Image) return;
+    rebuildDisplay();
+    refreshView(session_.mainZoom.zoomText);
+    for (std::string_view name : {windows::kSpectrum, windows::kCentroid, windows::kRoiDisplay})
+        if (registry_.isOpen(name)) registry_.reopen(name);
+}
+
 void MainWindow::refreshAnalysisWindows() {
     for (std::string_view name : windows::kAnalysisRefreshOrder)
         if (registry_.isOpen(name)) registry_.reopen(name);

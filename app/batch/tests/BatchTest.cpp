@@ -1,6 +1,7 @@
 // quorvix-batch as a user runs it: BMP files on disk, TMP and AppData of the test's own,
 // the built program and converters from build/bin. What it writes is compared with the
 // engine's results for the same pixels and settings, computed here in-process.
+#include <fitsio.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "RoiChange.h"
 #include "RoiImageBuild.h"
 #include "RoiSave.h"
+#include "Saturation.h"
 #include "SettingsLineFormat.h"
 #include "TestImages.h"
 #include "ValuesCsv.h"
@@ -47,7 +49,8 @@ constexpr const char* kCalibration = "400,0.5\r\n";
 constexpr const char* kUsageLine =
     "Usage: quorvix-batch [--analysis FILE] [--out DIR] [--units pixel|wavelength] "
     "[--save-roi bmp|fit|pgm] [--bias FILE] [--dark FILE] [--flat FILE] [--dark-scale auto|none|X] "
-    "[--spectrum-fits native|linear] [--lines FILE] [--jobs N] [--quiet] [--shard I/N] [--resume] [--files-from FILE [--null]] IMAGE [IMAGE ...]\n"
+    "[--saturation V] [--spectrum-fits native|linear] [--lines FILE] [--jobs N] [--quiet] [--shard I/N] [--resume]\n"
+    "       [--files-from FILE [--null]] IMAGE [IMAGE ...]\n"
     "       quorvix-batch --merge DIR  (--help for details)";
 
 // An analysis settings file of the seventeen records, in the main window's format.
@@ -66,6 +69,10 @@ const std::vector<std::string> kAddMean = {"0", "1", "2", "2", "20", "10", "1", 
                                            "0", "1", "0", "0", "0", "255"};
 // RoI 1 over columns 1...60: fits a 64-column image, not a 40-column one.
 const std::vector<std::string> kWideRegion = {"0", "1", "1", "1", "60", "20", "0", "1", "1", "60", "20",
+                                              "1", "1", "0", "0", "0", "255"};
+
+// RoI 1 over columns 1...10 and rows 1...10 alone.
+const std::vector<std::string> kNarrowRoi1 = {"0", "1", "1", "1", "10", "10", "0", "1", "1", "10", "10",
                                               "1", "1", "0", "0", "0", "255"};
 
 // Splits one CSV line (without its CR LF) into fields, undoing quotes.
@@ -210,7 +217,8 @@ protected:
                                                    texts.x,
                                                    texts.y,
                                                    wavelength,
-                                                   texts.area};
+                                                   texts.area,
+                                                   std::to_string(*saturatedInRoi1(s))};
         EXPECT_EQ(fields, expected);
     }
 
@@ -244,7 +252,7 @@ TEST_F(BatchTest, WritesTheWindowsValuesAndASummaryForCalibratedAndUncalibratedI
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0],
               "File,Width,Height,Data Type,Minimum,Maximum,RoI 1 Min X,RoI 1 Min Y,RoI 1 Max X,RoI 1 Max Y,"
-              "Operation,Centroid X,Centroid Y,Centroid Wavelength,Area (Pixels)");
+              "Operation,Centroid X,Centroid Y,Centroid Wavelength,Area (Pixels),saturated_pixels");
     expectSummaryFields(csvFields(lines[1]), calibrated, *withCal, "RoI 1");
     expectSummaryFields(csvFields(lines[2]), plain, *withoutCal, "RoI 1");
     EXPECT_NE(lines[2].find('"' + plain + '"'), std::string::npos);
@@ -434,25 +442,25 @@ TEST_F(BatchTest, WritesTheSpectrumAsFitsAndMeasuresTheLinesAsTheEngineDoes) {
         const auto summary = crlfLines(convtest::readText(out + "/quorvix-summary.csv"));
         ASSERT_EQ(summary.size(), 3u);
         const auto header = csvFields(summary[0]);
-        ASSERT_EQ(header.size(), 15u + 20u);
-        EXPECT_EQ(header[15], "A Centroid");
-        EXPECT_EQ(header[34], "B EW Error");
+        ASSERT_EQ(header.size(), 16u + 20u);
+        EXPECT_EQ(header[16], "A Centroid");
+        EXPECT_EQ(header[35], "B EW Error");
         std::string problem;
         const auto intervals = spectra::parseLineIntervals(convtest::readText(lines), problem);
         ASSERT_TRUE(intervals);
         for (int row = 1; row <= 2; ++row) {
             const Session& s = row == 1 ? *withCal : *withoutCal;
             const auto fields = csvFields(summary[static_cast<std::size_t>(row)]);
-            ASSERT_EQ(fields.size(), 35u);
+            ASSERT_EQ(fields.size(), 36u);
             const spectra::Spectrum nm = spectra::spectrumFromSession(s, true);
             const spectra::Spectrum columns = spectra::spectrumFromSession(s, true, true);
             std::vector<std::string> expected;
             for (const auto& line : intervals->lines)
                 for (auto& t : spectra::lineFieldTexts(spectra::measureInterval(nm, columns, intervals->units, line)))
                     expected.push_back(t);
-            EXPECT_EQ(std::vector<std::string>(fields.begin() + 15, fields.end()), expected);
+            EXPECT_EQ(std::vector<std::string>(fields.begin() + 16, fields.end()), expected);
             // The calibrated image is measured; the other one's columns 401... lie outside it.
-            EXPECT_EQ(fields[15].empty(), row == 2);
+            EXPECT_EQ(fields[16].empty(), row == 2);
         }
     }
     // A lines file that is not one stops the run before any image.
@@ -564,6 +572,70 @@ TEST_F(BatchTest, ProgressLinesOnlyOnATerminalAndForSeveralImages) {
         EXPECT_EQ(result.exitCode, 0);
         EXPECT_EQ(result.err, c.expected);
     }
+}
+
+// The summary's saturated_pixels column: RoI 1's pixels at or above the level, which is
+// --saturation when given, else a FITS image's SATURATE (before DATAMAX), else the data
+// type's largest value; empty for a float image without any.
+TEST_F(BatchTest, SaturatedPixelsColumnFollowsTheLevelAndItsPrecedence) {
+    if (!fs::exists(convtest::binaryPath("fit2zvq"))) GTEST_SKIP() << "fit2zvq not built";
+    // 3 pixels at 255, 2 more at 200 or above; RoI 1 of the analysis file leaves one of
+    // the 255s outside.
+    const Pixel bytes = [](int x, int y) {
+        if ((x == 3 && y == 2) || (x == 7 && y == 5) || (x == 19 && y == 9)) return 255;
+        if ((x == 4 && y == 4) || (x == 12 && y == 6)) return 210;
+        return (x * 7 + y * 3) % 150;
+    };
+    const std::string bmp = writeImage("in/bytes.bmp", 20, 10, bytes);
+    // 16-bit FITS: 2 pixels at 60000, 3 at 50000 ... 59999.
+    const auto fitsWith = [&](const std::string& name, int bitpix, std::vector<std::pair<const char*, double>> keys) {
+        const std::string file = path("in/" + name);
+        const auto stored = [bitpix](int x, int y) {
+            const double v = (x == 1 && y == 1) || (x == 5 && y == 3) ? 60000.0
+                             : (x == 2 && y == 7) || (x == 9 && y == 0) || (x == 3 && y == 4) ? 50000.0 + 100 * x
+                                                                                               : 1000.0 + 10 * x + y;
+            return bitpix == 16 ? v - 32768.0 : v;
+        };
+        EXPECT_TRUE(inputfixtures::writeFits(file, {.bitpix = bitpix, .width = 12, .height = 8,
+                                                   .bzero = bitpix == 16 ? std::optional<double>(32768) : std::nullopt,
+                                                   .stored = stored}));
+        fitsfile* f = nullptr;
+        int status = 0;
+        fits_open_file(&f, file.c_str(), READWRITE, &status);
+        for (auto& [key, value] : keys) fits_update_key(f, TDOUBLE, key, &value, nullptr, &status);
+        fits_close_file(f, &status);
+        EXPECT_EQ(status, 0);
+        return file;
+    };
+    const std::string both = fitsWith("both.fits", 16, {{"DATAMAX", 50000}, {"SATURATE", 60000}});
+    const std::string dataMax = fitsWith("datamax.fits", 16, {{"DATAMAX", 50000}});
+    const std::string plain = fitsWith("plain.fits", 16, {});
+    const std::string floats = fitsWith("floats.fits", -32, {});
+    const std::string floatsSaturate = fitsWith("floats-saturate.fits", -32, {{"SATURATE", 60000}});
+
+    const auto column = [&](const std::vector<std::string>& options) {
+        std::vector<std::string> args = {"--quiet", "--out", path("out")};
+        args.insert(args.end(), options.begin(), options.end());
+        for (const std::string& image : {bmp, both, dataMax, plain, floats, floatsSaturate}) args.push_back(image);
+        const ProcessResult result = run(args);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        const auto lines = crlfLines(convtest::readText(path("out/quorvix-summary.csv")));
+        std::vector<std::string> counts;
+        EXPECT_EQ(csvFields(lines.at(0)).back(), "saturated_pixels");
+        for (std::size_t i = 1; i < lines.size(); ++i) counts.push_back(csvFields(lines[i]).back());
+        return counts;
+    };
+    //                      bmp  both  datamax  plain (65535)  float  float, SATURATE
+    EXPECT_EQ(column({}), (std::vector<std::string>{"3", "2", "5", "0", "", "2"}));
+    EXPECT_EQ(column({"--saturation", "200"}), (std::vector<std::string>{"5", "96", "96", "96", "96", "96"}));
+    EXPECT_EQ(column({"--saturation=59999.5"}), (std::vector<std::string>{"0", "2", "2", "2", "2", "2"}));
+    // RoI 1 only: columns 1 to 10 of the byte image (one 255 outside), rows 1 to 10.
+    const std::string analysis = writeText("narrow-Analysis.txt", analysisFileText(kNarrowRoi1));
+    std::vector<std::string> args = {"--quiet", "--out", path("narrow"), "--analysis", analysis, bmp};
+    ASSERT_EQ(run(args).exitCode, 0);
+    EXPECT_EQ(csvFields(crlfLines(convtest::readText(path("narrow/quorvix-summary.csv"))).at(1)).back(), "2");
+    // A level that is no number is bad usage.
+    EXPECT_EQ(run({"--saturation", "high", bmp}).exitCode, 2);
 }
 
 }  // namespace

@@ -108,6 +108,8 @@ TEST_F(DisplayBitmapTest, WritesAThirtyTwoBitBottomUpBitmapOfTheDisplayBuffer) {
 TEST_F(DisplayBitmapTest, InversionIsInEffectWhenExactlyOneInvertIsOn) {
     testing::loadIntImage(*session, 256, 1, [](int x, int) { return x - 1; });
     session->displayHeader = bitmapInfoHeaderFor(256, 1);
+    // The grey levels alone: value 255 would otherwise be marked as saturated.
+    session->saturation.showMarks = false;
     struct Case {
         bool displayInverted, intensityInverted, inEffect;
     };

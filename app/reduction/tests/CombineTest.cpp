@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
 #include <random>
 
@@ -138,6 +140,58 @@ TEST(Combine, MedianMatchesASortedMiddle) {
             std::sort(sorted.begin(), sorted.end());
             const float expected = n % 2 == 1 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0f;
             EXPECT_EQ(medianInPlace(values), expected) << n << " values";
+        }
+    }
+}
+
+// Whole frames are combined many pixels at a time (ordered by comparator networks up to
+// a few hundred frames, the clipping's first round shared by all pixels); every pixel
+// must come out exactly as combineValues gives it alone, with the same report. The
+// values are integers with many ties, cosmic rays, flat pixels (a MAD of 0), and a few
+// pixels holding NaN or infinity, which take the per-pixel path.
+TEST(Combine, WholeFramesMatchThePixelByPixelRules) {
+    constexpr int kWidth = 45, kHeight = 3;  // not a whole number of blocks
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (const std::size_t n : {2u, 3u, 4u, 5u, 8u, 20u, 21u, 33u, 64u, 260u}) {
+        std::mt19937 random(static_cast<unsigned>(n));
+        std::normal_distribution<double> noise(0.0, 4.0);
+        Stack stack;
+        for (std::size_t k = 0; k < n; ++k) {
+            Frame f(kWidth, kHeight);
+            for (float& v : f.pixels) v = static_cast<float>(std::round(100.0 + noise(random)));
+            f.at(static_cast<int>(k % kWidth), 1) += 5000.0f;  // a ray
+            f.at(7, 0) = 50.0f;                                // flat
+            f.at(9, 2) = static_cast<float>(k % 2) * 10.0f;    // two values only
+            stack.add(std::move(f));
+        }
+        stack.frames[0].at(3, 0) = nan;
+        stack.frames[n - 1].at(40, 2) = inf;
+        stack.frames[n / 2].at(41, 2) = -inf;
+        for (const CombineSettings settings :
+             {CombineSettings{CombineMethod::Mean}, CombineSettings{CombineMethod::Median},
+              CombineSettings{CombineMethod::SigmaClip}, CombineSettings{CombineMethod::SigmaClip, 1.5},
+              CombineSettings{CombineMethod::SigmaClip, 0.0}, CombineSettings{CombineMethod::SigmaClip, 3.0, 1, 2, 999}}) {
+            CombineReport report;
+            const Frame result = combineFrames(stack.view(), settings, &report);
+            CombineReport expected;
+            CombineScratch scratch;
+            for (int y = 0; y < kHeight; ++y)
+                for (int x = 0; x < kWidth; ++x) {
+                    std::vector<float> values;
+                    for (const Frame& f : stack.frames) values.push_back(f.at(x, y));
+                    PixelOutcome outcome;
+                    const float alone = combineValues(values, settings, scratch, outcome);
+                    const float together = result.at(x, y);
+                    EXPECT_TRUE(together == alone || (std::isnan(together) && std::isnan(alone)))
+                        << n << " frames, " << combineMethodName(settings.method) << " kappa " << settings.kappa
+                        << ", pixel " << x << "," << y << ": " << together << " alone " << alone;
+                    expected.iterationsUsed = std::max(expected.iterationsUsed, outcome.iterations);
+                    expected.rejectedValues += static_cast<std::uint64_t>(outcome.rejected);
+                    expected.allRejectedPixels += outcome.allRejected ? 1 : 0;
+                }
+            EXPECT_EQ(report.iterationsUsed, expected.iterationsUsed) << n;
+            EXPECT_EQ(report.rejectedValues, expected.rejectedValues) << n;
+            EXPECT_EQ(report.allRejectedPixels, expected.allRejectedPixels) << n;
         }
     }
 }

@@ -122,6 +122,32 @@ TEST(FitsFrame, ExposureFromExptimeElseExposure) {
     }
 }
 
+TEST(FitsFrame, SaturationFromSaturateElseDatamax) {
+    convtest::TempDir dir;
+    const std::string path = dir.file("in.fits");
+    writeWithKey(path, "DATAMAX", 50000);
+    auto level = readFitsSaturation(path);
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->value, 50000.0);
+    EXPECT_EQ(level->key, "DATAMAX");
+    // Both: SATURATE, whichever comes first in the header.
+    fitsfile* f = nullptr;
+    int status = 0;
+    fits_open_file(&f, path.c_str(), READWRITE, &status);
+    double saturate = 4095;
+    fits_write_key(f, TDOUBLE, "SATURATE", &saturate, nullptr, &status);
+    fits_close_file(f, &status);
+    ASSERT_EQ(status, 0);
+    level = readFitsSaturation(path);
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->value, 4095.0);
+    EXPECT_EQ(level->key, "SATURATE");
+    writeWithKey(path, "EXPTIME", 30);
+    EXPECT_FALSE(readFitsSaturation(path));
+    convtest::writeText(path, "not a FITS file");
+    EXPECT_FALSE(readFitsSaturation(path));
+}
+
 TEST(FitsFrame, UnwritableFolderIsRefused) {
     EXPECT_THROW(writeFitsFrame("/nonexistent-folder/out.fits", Frame(2, 2), {}), ReductionError);
 }

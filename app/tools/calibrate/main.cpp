@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char* kHelp =
     "Usage: quorvix-calibrate LAMP (--pairs FILE | --lamp NAME --range W1:W2) [--degree N]\n"
-    "                         [--roi X1,Y1,X2,Y2] [--out DIR]\n"
+    "                         [--roi X1,Y1,X2,Y2] [--saturation V] [--out DIR]\n"
     "Finds the lines of a calibration lamp image (the mean of the region's rows at each\n"
     "column), fits the wavelength polynomial and writes SpecCal.txt.\n"
     "  LAMP              any image QuorvixLite opens\n"
@@ -23,6 +23,10 @@ constexpr const char* kHelp =
     "                    column (within 5 % of the span)\n"
     "  --degree N        1 to 4 (default 2, 1 with only two lines)\n"
     "  --roi X1,Y1,X2,Y2 the columns and rows to project (default the whole image)\n"
+    "  --saturation V    pixels at or above V are saturated (default SATURATE, else\n"
+    "                    DATAMAX of a FITS lamp, else the data type's largest value);\n"
+    "                    lines with saturated pixels at their peak are left out and named\n"
+    "                    on standard error\n"
     "  --out DIR         where SpecCal.txt goes (default the lamp image's folder); an\n"
     "                    existing one is kept as SpecCal.txt.bak\n"
     "Exit status: 0 written, 1 refused or failed (reason on standard error), 2 bad usage.\n";

@@ -24,6 +24,7 @@
 #include "NumberFormat.h"
 #include "PlotCanvas.h"
 #include "ReadCalibration.h"
+#include "SaturatedLines.h"
 #include "Session.h"
 #include "SpecCalFile.h"
 #include "Twips.h"
@@ -176,6 +177,9 @@ void CalibrationWindow::findLinesAgain() {
         return;
     }
     search_ = spectrum_ ? findLines(spectrum_->values, spectrum_->firstColumn, *sigmas) : LineSearch{};
+    LineSelection selection = leaveOutSaturatedLines(session_, search_.lines);
+    search_.lines = std::move(selection.kept);
+    saturatedNote_ = saturatedLinesNote(selection.leftOut);
     assigned_.assign(search_.lines.size(), std::nullopt);
     fillTable();
     drawSpectrum();
@@ -295,6 +299,7 @@ void CalibrationWindow::refit() {
 void CalibrationWindow::showStatus() {
     const auto assigned = std::count_if(assigned_.begin(), assigned_.end(), [](const auto& a) { return a.has_value(); });
     QString text = QStringLiteral("%1 lines found, %2 assigned.").arg(search_.lines.size()).arg(assigned);
+    if (!saturatedNote_.empty()) text += QLatin1Char(' ') + qs(saturatedNote_) + QLatin1Char('.');
     if (!proposalRefusal_.empty())
         text += QLatin1Char(' ') + qs(proposalRefusal_);
     else if (!fit_.ok)

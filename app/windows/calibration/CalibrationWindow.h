@@ -7,7 +7,8 @@
 // and nothing is assigned), the degree, the fit's RMS in nm and pixels and a residual
 // plot; "Write SpecCal.txt" puts the file beside the image and the open image takes it
 // at once. The spectrum is quorvix-calibrate's (lampSpectrum); a region change reopens
-// the window on the new RoI 1.
+// the window on the new RoI 1. Lines with saturated pixels at their peak are left out,
+// and the status names them.
 #include <QMainWindow>
 
 #include <optional>
@@ -70,6 +71,8 @@ private:
     std::vector<std::size_t> fitted_;  // found line of each fitted pair
     bool filling_ = false;
     bool writing_ = false;
+    // Which found lines were left out for saturated pixels at their peak; empty when none.
+    std::string saturatedNote_;
     std::string proposalRefusal_;  // why the last automatic assignment was refused, until the next change
 
     QComboBox* cboLamp_ = nullptr;

@@ -1,10 +1,10 @@
 #include "InfoWindows.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include <algorithm>
-#include <QPushButton>
 
 #include "DialogControls.h"
 #include "ImageInformation.h"
@@ -36,13 +36,14 @@ QPushButton* addCloseButton(QDialog* dialog, double left, double top, double tpp
 
 }  // namespace
 
-InformationWindow::InformationWindow(const Session& session, QWidget* parent) : QDialog(parent) {
+InformationWindow::InformationWindow(Session& session, std::function<void()> levelChanged, QWidget* parent)
+    : QDialog(parent), session_(session), levelChanged_(std::move(levelChanged)) {
     setObjectName(QStringLiteral("frmImageInformationfrm"));
     setWindowTitle(QStringLiteral("Information"));
     setModal(false);
     setWindowFlags(kFixedDialogFlags);
     const double tpp = twipsPerPixel(this);
-    setFixedSize(twipsToPixels(4095, tpp), twipsToPixels(4080, tpp));
+    setFixedSize(twipsToPixels(4095, tpp), twipsToPixels(5520, tpp));
 
     const ImageInformation info = imageInformation(session);
     const struct {
@@ -60,6 +61,8 @@ InformationWindow::InformationWindow(const Session& session, QWidget* parent) : 
         {"lblMin", "Minimum:", "lblvalMin", info.minimum, 2160, 875},
         {"lblMax", "Maximum:", "lblvalMax", info.maximum, 2640, 875},
         {"lblMasters", "Masters:", "lblvalMasters", info.masters, 3120, 2535},
+        {"lblSaturation", "Saturation level:", "lblvalSaturation", info.saturationLevel, 3600, 2535},
+        {"lblSaturated", "Saturated pixels:", "lblvalSaturated", info.saturatedPixels, 4080, 2535},
     };
     // The values start at their designed column, or further right when a caption in
     // this font would reach it; the window widens when a value needs more room.
@@ -78,9 +81,48 @@ InformationWindow::InformationWindow(const Session& session, QWidget* parent) : 
     }
     addLabel(this, "lblWidthPixels", QStringLiteral("pixels"), valueLeft + 600, 720, 0, tpp);
     addLabel(this, "lblHeightPixels", QStringLiteral("pixels"), valueLeft + 600, 1200, 0, tpp);
+    lblvalSaturation_ = findChild<QLabel*>(QStringLiteral("lblvalSaturation"));
+    lblvalSaturated_ = findChild<QLabel*>(QStringLiteral("lblvalSaturated"));
+
+    // The user's level: a number, or empty for the image's own.
+    QLabel* levelCaption = addLabel(this, "lblSaturationLevel", QStringLiteral("Set level:"), 240, 4560, 0, tpp);
+    txtSaturation_ = new QLineEdit(QString::fromStdString(info.userLevel), this);
+    txtSaturation_->setObjectName(QStringLiteral("txtSaturationLevel"));
+    txtSaturation_->setPlaceholderText(QStringLiteral("image's own"));
+    txtSaturation_->setToolTip(QStringLiteral("A number sets the saturation level; empty gives it back to the image"));
+    const int boxHeight = std::max(twipsToPixels(kLineHeight, tpp), txtSaturation_->sizeHint().height());
+    const int boxLeft = std::max(twipsToPixels(valueLeft, tpp), levelCaption->geometry().right() + 6);
+    // Room for the placeholder inside the box's frame and text margins.
+    const int boxWidth = std::max(twipsToPixels(1200, tpp), txtSaturation_->fontMetrics().horizontalAdvance(
+                                                                 txtSaturation_->placeholderText()) + 32);
+    txtSaturation_->setGeometry(boxLeft, twipsToPixels(4560, tpp), boxWidth, boxHeight);
+    auto* set = new QPushButton(QStringLiteral("Se&t"), this);
+    set->setObjectName(QStringLiteral("cmdSetSaturation"));
+    const int setWidth = std::max(twipsToPixels(735, tpp), set->sizeHint().width());
+    set->setGeometry(txtSaturation_->geometry().right() + twipsToPixels(120, tpp), twipsToPixels(4560, tpp), setWidth,
+                     std::max(boxHeight, set->sizeHint().height()));
+    // Enter in the box sets the level (not Close).
+    set->setDefault(true);
+    connect(set, &QPushButton::clicked, this, &InformationWindow::setSaturationLevel);
+    valuesRight = std::max(valuesRight, set->geometry().right());
+
     setFixedSize(std::max({width(), valuesRight + twipsToPixels(240, tpp), titleBarWidth(this)}), height());
-    addCloseButton(this, (width() * tpp - 855) / 2, 3600, tpp);
+    addCloseButton(this, (width() * tpp - 855) / 2, 5040, tpp);
     centreOnScreen(this);
+}
+
+void InformationWindow::setSaturationLevel() {
+    if (const auto problem = setUserSaturationLevel(session_, txtSaturation_->text().toStdString())) {
+        session_.showError(*problem);
+        return;
+    }
+    const ImageInformation info = imageInformation(session_);
+    lblvalSaturation_->setText(QString::fromStdString(info.saturationLevel));
+    lblvalSaturated_->setText(QString::fromStdString(info.saturatedPixels));
+    for (QLabel* label : {lblvalSaturation_, lblvalSaturated_})
+        label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
+    txtSaturation_->setText(QString::fromStdString(info.userLevel));
+    if (levelChanged_) levelChanged_();
 }
 
 AboutWindow::AboutWindow(QWidget* parent) : QDialog(parent) {

@@ -4,7 +4,12 @@
 // their "&Close" button or close box.
 #include <QDialog>
 
+#include <functional>
+
 #include "Session.h"
+
+class QLabel;
+class QLineEdit;
 
 namespace quorvix {
 
@@ -12,7 +17,18 @@ class InformationWindow : public QDialog {
     Q_OBJECT
 
 public:
-    explicit InformationWindow(const Session& session, QWidget* parent = nullptr);
+    // levelChanged: called after the user set the saturation level or gave it back to
+    // the image, so that the pictures and windows that mark it follow.
+    InformationWindow(Session& session, std::function<void()> levelChanged, QWidget* parent = nullptr);
+
+private:
+    void setSaturationLevel();
+
+    Session& session_;
+    std::function<void()> levelChanged_;
+    QLabel* lblvalSaturation_ = nullptr;
+    QLabel* lblvalSaturated_ = nullptr;
+    QLineEdit* txtSaturation_ = nullptr;
 };
 
 class AboutWindow : public QDialog {

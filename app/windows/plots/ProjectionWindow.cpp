@@ -18,6 +18,8 @@
 #include "ProjectionLimitsDialog.h"
 #include "Projection.h"
 #include "RoiImageBuild.h"
+#include "Saturation.h"
+#include "SaturationMarks.h"
 #include "SaveNames.h"
 #include "Session.h"
 #include "Twips.h"
@@ -165,6 +167,8 @@ void ProjectionWindow::load() {
         computeXProjection(session_);
     else
         computeYProjection(session_);
+    saturatedColumns_.clear();
+    if (axis_ == ProjectionAxis::X && session_.saturation.showMarks) saturatedColumns_ = saturatedRoi1Columns(session_);
     // A new projection comes with automatic limits: an open limits dialog still holds
     // the old projection's extremes and limits, which Cancel would bring back.
     if (recomputed) {
@@ -200,7 +204,16 @@ void ProjectionWindow::planAxes() {
 }
 
 PlotDrawing ProjectionWindow::draw(const PlotSurface& surface) const {
-    return axis_ == ProjectionAxis::X ? drawSpectrum(session_, plan_, surface) : drawProfile(session_, plan_, surface);
+    if (axis_ != ProjectionAxis::X) return drawProfile(session_, plan_, surface);
+    PlotDrawing drawing = drawSpectrum(session_, plan_, surface);
+    if (!saturatedColumns_.empty()) {
+        const RoiRect& r = session_.roi.roi1;
+        const ElementRange shown = shownRange(session_.analysis.xLimits, r.minX, r.maxX);
+        const std::vector<PlotItem> marks = saturatedColumnMarks(drawing.geometry, plan_, saturatedColumns_, shown.first,
+                                                                 shown.last, surface.frameWidth);
+        drawing.items.insert(drawing.items.end(), marks.begin(), marks.end());
+    }
+    return drawing;
 }
 
 void ProjectionWindow::layoutPlot() {

@@ -6,7 +6,9 @@
 // the limits dialog reload it by the reopen rule.
 #include <QMainWindow>
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "AxisPlan.h"
 #include "LimitsCheck.h"
@@ -72,6 +74,9 @@ private:
 
     AxisPlan plan_;
     bool planned_ = false;  // no drawing before the first axis plan
+    // The spectrum's columns of RoI 1 holding saturated pixels, marked while "Show
+    // Saturated" is on; found at each load.
+    std::vector<std::int32_t> saturatedColumns_;
     PlotGeometry geometry_;
 
     QWidget* central_ = nullptr;

@@ -11,6 +11,7 @@
 #include "DialogControls.h"
 #include "Projection.h"
 #include "RoiImageBuild.h"
+#include "Saturation.h"
 #include "Twips.h"
 
 namespace quorvix {
@@ -40,6 +41,10 @@ CentroidWindow::CentroidWindow(Session& session, QWidget* parent) : QDialog(pare
     auto* area = named(new QGroupBox(QStringLiteral("Area"), this), "fraArea");
     auto* areaGrid = new QGridLayout(area);
     addValueRow(areaGrid, 0, "lblPixels", "Pixels:", "lblvalArea", texts.area, "000000000");
+    // RoI 1's pixels at or above the saturation level; "None" when the image has no level.
+    const auto saturated = saturatedInRoi1(session);
+    addValueRow(areaGrid, 1, "lblSaturated", "Saturated:", "lblvalSaturated",
+                saturated ? std::to_string(*saturated) : std::string("None"), "000000000");
 
     auto* close = named(new QPushButton(QStringLiteral("&Close"), this), "cmdClose");
     connect(close, &QPushButton::clicked, this, &QWidget::close);
