@@ -27,8 +27,8 @@ std::optional<SaturationKeyword> inputSaturation(const std::string& path) {
     return SaturationKeyword{number->value, std::move(number->key)};
 }
 
-bool openInputImage(Session& session, const std::string& path) {
-    if (!openImage(session, path)) return false;
+bool openInputImage(Session& session, const std::string& path, bool (*open)(Session&, const std::string&)) {
+    if (!open(session, path)) return false;
     session.saturation.keyword = inputSaturation(path);
     return true;
 }
