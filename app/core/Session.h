@@ -15,6 +15,7 @@
 #include "state/InitialValues.h"
 #include "state/RoiImage.h"
 #include "state/RoiState.h"
+#include "state/SpectrumWindowMemory.h"
 #include "state/ViewState.h"
 
 namespace quorvix {
@@ -76,6 +77,7 @@ struct Session {
     RoiView roiView;
 
     AnalysisState analysis;
+    SpectrumWindowMemory spectrumWindow;
 };
 
 }  // namespace quorvix
