@@ -24,7 +24,7 @@ namespace {
 void PaintSpectrum(benchmark::State& state) {
     ensureGuiApplication();
     Session& session = projectionSession(false);
-    session.analysis.xProjection.upToDate = false;
+    session.xProjection.upToDate = false;
     computeXProjection(session);
     const AxisPlan plan = planSpectrumAxes(session);
     const bool paint = state.range(0) != 0;

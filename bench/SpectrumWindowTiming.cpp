@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
     QWidget* w = bench::timeLoads(
         app, windows::kSpectrum, options.runs, "spectrum window load", "picAxes",
         [&app] { return app.window->registry().reopen(windows::kSpectrum); },
-        [&app] { app.session->analysis.xProjection.upToDate = false; });
+        [&app] { app.session->xProjection.upToDate = false; });
     bench::timeRepaintsAfterResize(w, options.runs, "spectrum repaint after a resize");
     if (!app.services.errors.isEmpty()) std::printf("errors: %s\n", qPrintable(app.services.errors.join(u'\n')));
     return options.keep ? application.exec() : 0;

@@ -19,9 +19,9 @@ void setPixelBytes(benchmark::State& state) {
 void ComputeXProjection(benchmark::State& state) {
     Session& session = projectionSession(state.range(0) != 0);
     for (auto _ : state) {
-        session.analysis.xProjection.upToDate = false;
+        session.xProjection.upToDate = false;
         computeXProjection(session);
-        benchmark::DoNotOptimize(session.analysis.xProjection.sum.data());
+        benchmark::DoNotOptimize(session.xProjection.sum.data());
     }
     setPixelBytes(state);
 }
@@ -30,9 +30,9 @@ BENCHMARK(ComputeXProjection)->ArgName("float")->Arg(0)->Arg(1)->Unit(benchmark:
 void ComputeYProjection(benchmark::State& state) {
     Session& session = projectionSession(state.range(0) != 0);
     for (auto _ : state) {
-        session.analysis.yProjection.upToDate = false;
+        session.yProjection.upToDate = false;
         computeYProjection(session);
-        benchmark::DoNotOptimize(session.analysis.yProjection.sum.data());
+        benchmark::DoNotOptimize(session.yProjection.sum.data());
     }
     setPixelBytes(state);
 }

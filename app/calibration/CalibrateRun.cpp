@@ -151,11 +151,12 @@ int calibrate(Session& s, const CalibrateOptions& o, std::FILE* out) {
     postLoadReset(s);
     if (o.saturation) s.saturation.userLevel = o.saturation;
     if (!chooseRegion(s, o)) return 1;
-    const auto spectrum = lampSpectrum(s);
-    if (!spectrum) {
-        s.showError(cm::kAnalysisNotPerformed);
+    const Outcome<LampSpectrum> found = lampSpectrum(s, s.roi);
+    if (const Refusal* refusal = refusalOf(found)) {
+        s.showError(refusal->reason);
         return 1;
     }
+    const LampSpectrum* spectrum = &std::get<LampSpectrum>(found);
     const LineSearch search = findLines(spectrum->values, spectrum->firstColumn);
     const LineSelection selection = leaveOutSaturatedLines(s, search.lines);
     if (!selection.leftOut.empty())
@@ -194,8 +195,8 @@ int calibrate(Session& s, const CalibrateOptions& o, std::FILE* out) {
         fs::create_directories(folder, ec);
     }
     const std::string note = fitNote(std::string("Fitted by ") + kCalibrateProgram, s.names.fileName, fit);
-    if (auto error = writeSpecCal(folder, fit, note)) {
-        s.showError(*error);
+    if (const Outcome<Done> written = writeSpecCal(folder, fit, note); const Refusal* refusal = refusalOf(written)) {
+        s.showError(refusal->reason);
         return 1;
     }
     std::fprintf(out, "Written: %s\n", pathInFolder(folder, kSpecCalName).c_str());

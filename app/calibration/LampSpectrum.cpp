@@ -1,5 +1,9 @@
 #include "LampSpectrum.h"
 
+#include <string>
+
+#include "CalibrationMessages.h"
+
 namespace quorvix {
 namespace {
 
@@ -28,13 +32,20 @@ std::optional<LampSpectrum> meanOfRows(const ImageStore& image, const PixelVecto
 
 }  // namespace
 
-std::optional<LampSpectrum> lampSpectrum(const Session& session) {
-    const ImageStore& image = session.image;
-    const RoiRect& r = session.roi.roi1;
+Outcome<LampSpectrum> lampSpectrum(const OpenImagePart& open, const RoiState& roi) {
+    namespace cm = calibration_messages;
+    const ImageStore& image = open.image;
+    const RoiRect& r = roi.roi1;
     if (r.minX < 1 || r.minY < 1 || r.minX > r.maxX || r.minY > r.maxY || r.maxX > image.width ||
-        r.maxY > image.height)
-        return std::nullopt;
-    return image.isFloat ? meanOfRows(image, image.floatPixels, r) : meanOfRows(image, image.intPixels, r);
+        r.maxY > image.height) {
+        const std::string region = std::to_string(r.minX) + "," + std::to_string(r.minY) + "," +
+                                   std::to_string(r.maxX) + "," + std::to_string(r.maxY);
+        return Refusal{cm::regionOutsideImage(region, image.width, image.height)};
+    }
+    std::optional<LampSpectrum> spectrum =
+        image.isFloat ? meanOfRows(image, image.floatPixels, r) : meanOfRows(image, image.intPixels, r);
+    if (!spectrum) return Refusal{std::string(cm::kAnalysisNotPerformed)};
+    return std::move(*spectrum);
 }
 
 }  // namespace quorvix

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "Outcome.h"
 #include "Session.h"
 
 namespace quorvix {
@@ -17,8 +18,8 @@ struct LampSpectrum {
     std::int32_t lastColumn() const { return firstColumn + static_cast<std::int32_t>(values.size()) - 1; }
 };
 
-// Nothing when RoI 1 is not inside the image or its pixels are all the same (no line
+// Refused when RoI 1 is not inside the image or its pixels are all the same (no line
 // can stand out).
-std::optional<LampSpectrum> lampSpectrum(const Session& session);
+Outcome<LampSpectrum> lampSpectrum(const OpenImagePart& open, const RoiState& roi);
 
 }  // namespace quorvix

@@ -81,14 +81,14 @@ std::string specCalText(const CalibrationFit& fit, const std::string& note) {
     return text;
 }
 
-std::optional<std::string> writeSpecCal(const std::string& folder, const CalibrationFit& fit, const std::string& note) {
+Outcome<Done> writeSpecCal(const std::string& folder, const CalibrationFit& fit, const std::string& note) {
     const std::string path = pathInFolder(folder, kSpecCalName);
     if (const PreviousFile previous = previousFile(path); previous.exists) {
         const std::string backup = pathInFolder(folder, kSpecCalBackupName);
-        if (!previous.readable || !writeFileAtomically(backup, previous.text)) return cm::cannotWrite(backup);
+        if (!previous.readable || !writeFileAtomically(backup, previous.text)) return Refusal{cm::cannotWrite(backup)};
     }
-    if (!writeFileAtomically(path, specCalText(fit, note))) return cm::cannotWrite(path);
-    return std::nullopt;
+    if (!writeFileAtomically(path, specCalText(fit, note))) return Refusal{cm::cannotWrite(path)};
+    return Done{};
 }
 
 }  // namespace quorvix

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "Outcome.h"
 #include "PolynomialFit.h"
 
 namespace quorvix {
@@ -20,9 +21,9 @@ std::string fitNote(const std::string& fittedBy, const std::string& imageName, c
 // The file's text; note (one line, may be empty) describes where the fit came from.
 std::string specCalText(const CalibrationFit& fit, const std::string& note);
 
-// Writes SpecCal.txt into folder (with or without a trailing separator). Returns the
-// error message on failure, nothing on success.
-std::optional<std::string> writeSpecCal(const std::string& folder, const CalibrationFit& fit, const std::string& note);
+// Writes SpecCal.txt into folder (with or without a trailing separator), first keeping
+// an existing one as the backup. Refused (with the message) when a file cannot be written.
+Outcome<Done> writeSpecCal(const std::string& folder, const CalibrationFit& fit, const std::string& note);
 
 // folder joined with name by one separator.
 std::string pathInFolder(const std::string& folder, const std::string& name);

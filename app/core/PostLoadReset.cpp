@@ -63,14 +63,7 @@ void resetRegions(Session& session) {
     session.roiImage.height = session.image.height;
 }
 
-void markCachesOutOfDate(Session& session) {
-    session.roiImage.upToDate = false;
-    session.roiHistogram.upToDate = false;
-    session.analysis.xProjection.upToDate = false;
-    session.analysis.yProjection.upToDate = false;
-    session.analysis.centroid.xUpToDate = false;
-    session.analysis.centroid.yUpToDate = false;
-}
+void markCachesOutOfDate(Session& session) { session.regionChanged(); }
 
 }  // namespace
 

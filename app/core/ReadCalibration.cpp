@@ -65,10 +65,10 @@ float calibratedWavelength(const Calibration& cal, int x) {
     return wavelengthAt({cal.c0, cal.a[0], cal.a[1], cal.a[2], cal.a[3]}, x);
 }
 
-void readCalibration(Session& session, const std::string& path) {
-    Calibration& cal = session.calibration;
+Outcome<Done> readCalibration(OpenImagePart& open, RoiState& roi, const std::string& path) {
+    Calibration& cal = open.calibration;
     cal.available = false;
-    session.roi.xUnitsWavelength = false;
+    roi.xUnitsWavelength = false;
     cal.c0 = 0.0f;
     cal.a = {1.0f, 0.0f, 0.0f, 0.0f};
 
@@ -79,21 +79,19 @@ void readCalibration(Session& session, const std::string& path) {
         // Opened once and checked as opened: a FIFO or device is refused without waiting
         // on it, even one swapped in for the file after a look at its name.
         FileHandle file(openRegularFileForReading(path));
-        if (!file) return;
+        if (!file) return Done{};
         struct stat st {};
-        if (::fstat(::fileno(file.get()), &st) != 0 || st.st_size == 0) return;
+        if (::fstat(::fileno(file.get()), &st) != 0 || st.st_size == 0) return Done{};
         scan = scanFirstLine(file.get(), line, commas);
     } catch (...) {
-        return;
+        return Done{};
     }
-    if (scan == ScanResult::ReadFailed) return;
+    if (scan == ScanResult::ReadFailed) return Done{};
     if (scan == ScanResult::BadCharacter) {
-        session.showError(msg::kCalibrationCharacters);
-        return;
+        return Refusal{std::string(msg::kCalibrationCharacters)};
     }
     if (commas == 0 || commas > 4) {
-        session.showError(msg::kCalibrationCommas);
-        return;
+        return Refusal{std::string(msg::kCalibrationCommas)};
     }
 
     // The fields of the first line: the first one, then one after each comma.
@@ -108,23 +106,22 @@ void readCalibration(Session& session, const std::string& path) {
 
     auto c0 = fieldValue(fields[0]);
     if (!c0) {
-        session.showError(msg::kCalibrationNotNumeric);
-        return;
+        return Refusal{std::string(msg::kCalibrationNotNumeric)};
     }
     cal.c0 = *c0;
     for (std::size_t i = 1; i < fields.size(); ++i) {
         auto coefficient = fieldValue(fields[i]);
         if (!coefficient) {
-            session.showError(msg::kCalibrationNotNumeric);
-            return;
+            return Refusal{std::string(msg::kCalibrationNotNumeric)};
         }
         cal.a[i - 1] = *coefficient;
     }
 
     cal.available = true;
-    session.roi.xUnitsWavelength = true;
-    const int width = std::clamp(session.image.width, 0, kMaxImageWidth);
+    roi.xUnitsWavelength = true;
+    const int width = std::clamp(open.image.width, 0, kMaxImageWidth);
     for (int x = 1; x <= width; ++x) cal.wavelength[static_cast<std::size_t>(x - 1)] = calibratedWavelength(cal, x);
+    return Done{};
 }
 
 }  // namespace quorvix

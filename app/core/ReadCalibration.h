@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 
+#include "Outcome.h"
 #include "Session.h"
 
 namespace quorvix {
@@ -14,10 +15,16 @@ inline constexpr std::size_t kMaxCalibrationLineBytes = 64 * 1024;
 
 // Resets the calibration (and the X units to pixels), then reads the file. A missing
 // or empty file or a read failure gives no calibration silently; a malformed first line
-// shows one of the three format messages. On success the calibration is available,
-// the X units switch to wavelength and every column of the current image gets its
-// wavelength.
-void readCalibration(Session& session, const std::string& path);
+// is refused with one of the three format messages. On success the calibration is
+// available, the X units switch to wavelength and every column of the current image
+// gets its wavelength.
+Outcome<Done> readCalibration(OpenImagePart& open, RoiState& roi, const std::string& path);
+
+// The whole session: a refusal is shown as an error.
+inline void readCalibration(Session& session, const std::string& path) {
+    const Outcome<Done> outcome = readCalibration(session, session.roi, path);
+    if (const Refusal* refusal = refusalOf(outcome)) session.showError(refusal->reason);
+}
 
 // The polynomial c0 + c1 x + ... + c4 x^4 at a (fractional) column, evaluated in
 // double precision and stored as float32: the one evaluation of every calibration,

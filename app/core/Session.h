@@ -7,21 +7,9 @@
 #include <string>
 
 #include "ErrorSink.h"
-#include "state/AnalysisState.h"
-#include "state/Calibration.h"
-#include "state/DisplayState.h"
-#include "state/ImageNames.h"
-#include "state/ImageStore.h"
-#include "state/InitialValues.h"
-#include "state/RoiImage.h"
-#include "state/RoiState.h"
-#include "state/Saturation.h"
-#include "state/SpectrumWindowMemory.h"
-#include "state/ViewState.h"
+#include "state/SessionParts.h"
 
 namespace quorvix {
-
-class RunTempFolder;
 
 // The number of the signal that asked a run to stop, 0 while none did: written by a
 // signal handler on whichever thread the signal reaches, read by every job. Lock-free,
@@ -40,8 +28,12 @@ struct SessionHooks {
     std::function<void()> refreshDataThresholdWindows;
 };
 
+// All the program state: the five parts (SessionParts.h) and the channels to the windows.
+// A routine that needs only some parts takes those; one that needs the hooks, the error
+// sink or several parts at once takes the Session. Members keep the names of the parts
+// they come from (session.image, session.roi, session.roiImage, session.display, ...).
 // Holds large fixed arrays: create it on the heap (std::make_unique<Session>).
-struct Session {
+struct Session : OpenImagePart, AnalysisSettingsPart, AnalysisResultsPart, ViewPart, FoldersPart {
     explicit Session(ErrorSink& sink) : errors(&sink) {}
 
     void showError(std::string_view text) const { errors->showError(text); }
@@ -52,37 +44,6 @@ struct Session {
     // converter is then stopped and its unfinished output removed.
     const StopSignal* stopRequested = nullptr;
     bool stopping() const { return stopRequested != nullptr && stopRequested->load() != 0; }
-
-    std::string tempFolder;     // home of Tmp.zvq and Pic.Bmp
-    // A private folder made for this session alone when the shared ones could not serve
-    // (see setUpTempFolder); removed with the session (with its last copy).
-    std::shared_ptr<const RunTempFolder> ownTempFolder;
-    std::string appDataFolder;  // per-user settings folder
-
-    ImageStore image;
-    ImageNames names;
-    // The master frames the open image was calibrated by before it was shown
-    // ("bias+dark+flat"); empty when it was opened as it is.
-    std::string mastersApplied;
-    // The SpecGeom.txt correction the open image was straightened by before it was
-    // shown ("tilt 1.25°, slant ..."); empty when none was applied.
-    std::string geometryApplied;
-    Calibration calibration;
-    InitialValues initialValues;
-
-    DisplayState display;
-    BitmapInfoHeader displayHeader;
-    MainViewState viewState = MainViewState::Logo;
-    ViewZoom mainZoom;
-
-    RoiState roi;
-    RoiImage roiImage;
-    RoiHistogram roiHistogram;
-    RoiView roiView;
-
-    AnalysisState analysis;
-    SaturationSetting saturation;
-    SpectrumWindowMemory spectrumWindow;
 };
 
 }  // namespace quorvix

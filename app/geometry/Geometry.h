@@ -21,6 +21,8 @@
 #include <variant>
 #include <vector>
 
+#include "Outcome.h"
+
 namespace quorvix::geometry {
 
 struct Region {
@@ -73,9 +75,7 @@ struct SlantMeasurement {
 };
 
 // A measurement refused: the text says why.
-struct Refusal {
-    std::string reason;
-};
+using quorvix::Refusal;
 
 struct ImageView {
     std::span<const float> pixels;

@@ -131,25 +131,26 @@ ElementRange shownRange(const ProjectionLimits& limits, std::int32_t first, std:
     return {first, last};
 }
 
-AxisPlan planSpectrumAxes(Session& session) {
+AxisPlan planSpectrumAxes(const OpenImagePart& open, AnalysisSettingsPart& settings) {
     AxisPlan plan;
-    const RoiRect& r = session.roi.roi1;
-    const ElementRange shown = shownRange(session.analysis.xLimits, r.minX, r.maxX);
-    if (session.roi.xUnitsWavelength && session.calibration.available) {
-        plan.wavelengthMode = planWavelengthAxis(plan, session.calibration, shown.first, shown.last);
-        if (!plan.wavelengthMode) session.showError(plots_messages::kWavelengthRevertsToPixels);
+    const RoiRect& r = settings.roi.roi1;
+    const ElementRange shown = shownRange(settings.analysis.xLimits, r.minX, r.maxX);
+    if (settings.roi.xUnitsWavelength && open.calibration.available) {
+        plan.wavelengthMode = planWavelengthAxis(plan, open.calibration, shown.first, shown.last);
+        if (!plan.wavelengthMode)
+            plan.wavelengthRefused = Refusal{std::string(plots_messages::kWavelengthRevertsToPixels)};
     }
     planPixelAxis(plan, shown.first, shown.last);
-    planProjectionValueAxis(plan, session.analysis.xLimits);
+    planProjectionValueAxis(plan, settings.analysis.xLimits);
     return plan;
 }
 
-AxisPlan planProfileAxes(Session& session) {
+AxisPlan planProfileAxes(AnalysisSettingsPart& settings) {
     AxisPlan plan;
-    const RoiRect& r = session.roi.roi1;
-    const ElementRange shown = shownRange(session.analysis.yLimits, r.minY, r.maxY);
+    const RoiRect& r = settings.roi.roi1;
+    const ElementRange shown = shownRange(settings.analysis.yLimits, r.minY, r.maxY);
     planPixelAxis(plan, shown.first, shown.last);
-    planProjectionValueAxis(plan, session.analysis.yLimits);
+    planProjectionValueAxis(plan, settings.analysis.yLimits);
     return plan;
 }
 

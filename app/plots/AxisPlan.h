@@ -3,8 +3,10 @@
 // wavelengths or histogram bins), the scaled integer value axis and the number
 // patterns of its tick labels and of the mouse readout.
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "Outcome.h"
 #include "state/RoiImage.h"
 #include "Session.h"
 
@@ -18,6 +20,8 @@ struct AxisPlan {
     // Spectrum only: ticks in nanometres.
     bool wavelengthMode = false;
     std::int32_t wlStep = 0, wlFirst = 0, wlLast = 0;
+    // Spectrum only: set when wavelengths were asked for and the plan stays in pixels.
+    std::optional<Refusal> wavelengthRefused;
     // Value axis: values are multiplied by scale to become integers. The scaled
     // bounds are 64-bit because a sum projection of a 32-bit image exceeds 32 bits.
     float scale = 1.0f;
@@ -38,12 +42,23 @@ ElementRange shownRange(const ProjectionLimits& limits, std::int32_t first, std:
 
 // The spectrum's plan over RoI 1's columns (those shownRange keeps). Sets the X limits' displayLower and
 // displayUpper from the limits of the plotted scale. When the X units are wavelength
-// and the calibrated range is too narrow (or decreasing) the message is shown and the
-// plan stays in pixels; the X units setting is not changed.
-AxisPlan planSpectrumAxes(Session& session);
+// and the calibrated range is too narrow (or decreasing) the plan stays in pixels and
+// wavelengthRefused says why; the X units setting is not changed.
+AxisPlan planSpectrumAxes(const OpenImagePart& open, AnalysisSettingsPart& settings);
 
 // The profile's plan over RoI 1's rows (those shownRange keeps), from the Y limits.
-AxisPlan planProfileAxes(Session& session);
+AxisPlan planProfileAxes(AnalysisSettingsPart& settings);
+
+// The whole session: its parts, and a refused wavelength axis shown as an error.
+inline AxisPlan planSpectrumAxes(Session& session) {
+    AxisPlan plan = planSpectrumAxes(session, session);
+    if (plan.wavelengthRefused) session.showError(plan.wavelengthRefused->reason);
+    return plan;
+}
+inline AxisPlan planProfileAxes(Session& session) {
+    AnalysisSettingsPart& settings = session;
+    return planProfileAxes(settings);
+}
 
 // The histogram's plan over bins 0 ... 255, with the value axis of the linear or
 // the logarithmic count scale (scale is that scale's own factor).

@@ -35,16 +35,16 @@ struct BinRange {
     }
 };
 
-BinRange binRange(const Session& s) {
+BinRange binRange(const ImageStore& image, const RoiImage& roiImage) {
     BinRange r;
-    r.isFloat = s.image.isFloat;
+    r.isFloat = image.isFloat;
     if (r.isFloat) {
-        r.floatLo = s.roiImage.floatMin;
-        r.floatHi = s.roiImage.floatMax;
+        r.floatLo = roiImage.floatMin;
+        r.floatHi = roiImage.floatMax;
         r.floatRange = r.floatLo < r.floatHi ? r.floatHi - r.floatLo : 255.0f;
     } else {
-        r.intLo = s.roiImage.intMin;
-        r.intHi = s.roiImage.intMax;
+        r.intLo = roiImage.intMin;
+        r.intHi = roiImage.intMax;
         r.intRange = r.intLo < r.intHi ? r.intHi - r.intLo : 255;
     }
     return r;
@@ -56,17 +56,18 @@ struct Marker {
     std::int64_t whole;  // the threshold of an integer image
 };
 
-void thresholdMarkers(PlotBuilder& b, const Session& s, const BinRange& range, bool dataMarkers) {
+void thresholdMarkers(PlotBuilder& b, const ImageStore& image, const DataThresholds& data,
+                      const DisplayThresholds& display, const BinRange& range, bool dataMarkers) {
     const PlotGeometry& g = b.geometry();
     Marker lower{}, upper{};
     if (dataMarkers) {
-        const DataThresholds& t = s.analysis.dataThresholds;
-        lower = {"Data Lo ", s.image.isFloat ? t.lowerFloat : static_cast<double>(t.lowerInt), t.lowerInt};
-        upper = {"Data Hi ", s.image.isFloat ? t.upperFloat : static_cast<double>(t.upperInt), t.upperInt};
+        const DataThresholds& t = data;
+        lower = {"Data Lo ", image.isFloat ? t.lowerFloat : static_cast<double>(t.lowerInt), t.lowerInt};
+        upper = {"Data Hi ", image.isFloat ? t.upperFloat : static_cast<double>(t.upperInt), t.upperInt};
     } else {
-        const DisplayThresholds& t = s.display.thresholds;
-        lower = {"Display Lo ", s.image.isFloat ? t.lowerFloat : static_cast<double>(t.lowerInt), t.lowerInt};
-        upper = {"Display Hi ", s.image.isFloat ? t.upperFloat : static_cast<double>(t.upperInt), t.upperInt};
+        const DisplayThresholds& t = display;
+        lower = {"Display Lo ", image.isFloat ? t.lowerFloat : static_cast<double>(t.lowerInt), t.lowerInt};
+        upper = {"Display Hi ", image.isFloat ? t.upperFloat : static_cast<double>(t.upperInt), t.upperInt};
     }
     const double bottom = g.T + g.H + g.tickLen;
     const double top = g.T - g.tickLen;
@@ -76,12 +77,12 @@ void thresholdMarkers(PlotBuilder& b, const Session& s, const BinRange& range, b
     b.markerLine({xl, bottom}, {xl, top});
     // The labels stay on the surface also when a threshold lies near or beyond the
     // ends of the intensity axis.
-    b.centredTextInside(xl, bottom, lower.prefix + formatPattern(lower.value, s.image.valueFormat));
+    b.centredTextInside(xl, bottom, lower.prefix + formatPattern(lower.value, image.valueFormat));
 
     const double pu = range.binPosition(upper.value, upper.whole);
     const double xu = coordinate(pu / 255.0 * g.W + g.L + g.half);
     b.markerLine({xu, bottom}, {xu, top});
-    std::string label = upper.prefix + formatPattern(upper.value, s.image.valueFormat);
+    std::string label = upper.prefix + formatPattern(upper.value, image.valueFormat);
     const double height = b.measure(label).height;
     b.centredTextInside(xu, top - height, std::move(label));
 }
@@ -103,13 +104,14 @@ std::string histogramValueTitle(const RoiState& roi, bool linear) {
     return std::string(linear ? "Number of Pixels (Lin Scale)" : "Number of Pixels (Log Scale)") + roiSuffix(roi);
 }
 
-PlotDrawing drawHistogram(const Session& session, const AxisPlan& plan, const PlotSurface& surface,
-                          const HistogramOptions& options) {
+PlotDrawing drawHistogram(const OpenImagePart& open, const AnalysisSettingsPart& settings,
+                          const AnalysisResultsPart& results, const DisplayThresholds& display, const AxisPlan& plan,
+                          const PlotSurface& surface, const HistogramOptions& options) {
     PlotDrawing out;
     out.geometry = plotGeometry(surface.width, surface.height, plan.hRange, true);
     const PlotGeometry& g = out.geometry;
     PlotBuilder b(surface, g);
-    b.titleAndFrame(session.names.baseName + session.names.extension);
+    b.titleAndFrame(open.names.baseName + open.names.extension);
 
     if (options.linear) {
         for (std::int32_t k = 0; k <= 255; k += 50) {
@@ -118,32 +120,33 @@ PlotDrawing drawHistogram(const Session& session, const AxisPlan& plan, const Pl
         }
     }
 
-    const BinRange range = binRange(session);
-    if (!session.roi.roi2.on) thresholdMarkers(b, session, range, options.dataMarkers);
+    const BinRange range = binRange(open.image, results.roiImage);
+    if (!settings.roi.roi2.on)
+        thresholdMarkers(b, open.image, settings.analysis.dataThresholds, display, range, options.dataMarkers);
 
     const double below = g.T + g.H + 0.08 * g.surfaceHeight;
-    b.centredText(g.L - g.half, below, "Min " + formatPattern(range.lo(), session.image.valueFormat));
-    b.centredText(g.L + g.W, below, "Max " + formatPattern(range.hi(), session.image.valueFormat));
+    b.centredText(g.L - g.half, below, "Min " + formatPattern(range.lo(), open.image.valueFormat));
+    b.centredText(g.L + g.W, below, "Max " + formatPattern(range.hi(), open.image.valueFormat));
     b.centredText(g.surfaceWidth / 2.0, below, "Intensity");
 
     if (options.linear) b.valueTicks(plan);
 
-    const std::string title = histogramValueTitle(session.roi, options.linear);
+    const std::string title = histogramValueTitle(settings.roi, options.linear);
     // Never cut by the surface's left edge (see the projection plots).
     b.text(std::max(0.0, g.L - b.measure(title).width / 3.0), g.vTitleY, title);
 
-    b.staircase(plan, 0, barLevels(g, plan, session.roiHistogram, options.linear));
+    b.staircase(plan, 0, barLevels(g, plan, results.roiHistogram, options.linear));
     out.items = b.take();
     return out;
 }
 
-PlotReadout histogramReadout(const Session& session, const AxisPlan& plan, const PlotGeometry& geometry,
-                             double mouseX) {
+PlotReadout histogramReadout(const OpenImagePart& open, const AnalysisResultsPart& results, const AxisPlan& plan,
+                             const PlotGeometry& geometry, double mouseX) {
     const double xr = roundHalfEven(mouseX);
     if (xr <= geometry.L || xr >= geometry.L + geometry.W) return {};
     const std::int64_t k = nearest64((xr - geometry.L) / geometry.W * 255.0);
     if (k < 0 || k > 255) return {};
-    const BinRange range = binRange(session);
+    const BinRange range = binRange(open.image, results.roiImage);
     double intensity = 0;
     if (range.isFloat) {
         const float product = range.floatRange * static_cast<float>(k);
@@ -152,8 +155,8 @@ PlotReadout histogramReadout(const Session& session, const AxisPlan& plan, const
         intensity = static_cast<double>(range.intLo) + static_cast<double>(k * range.intRange) / 255.0;
     }
     PlotReadout out;
-    out.position = formatPattern(intensity, session.image.valueFormat);
-    out.value = formatPattern(session.roiHistogram.counts[static_cast<std::size_t>(k)], plan.readoutFormat);
+    out.position = formatPattern(intensity, open.image.valueFormat);
+    out.value = formatPattern(results.roiHistogram.counts[static_cast<std::size_t>(k)], plan.readoutFormat);
     return out;
 }
 

@@ -46,16 +46,13 @@ void storeProjectionLimits(ProjectionLimits& limits, const CheckedLimits& values
 namespace {
 
 template <std::size_t N>
-bool apply(Session& s, const Projection<N>& p, ProjectionLimits& limits, std::string_view lowerText,
-           std::string_view upperText) {
+Outcome<Done> apply(const Projection<N>& p, ProjectionLimits& limits, std::string_view lowerText,
+                    std::string_view upperText) {
     const LimitsCheck check =
         checkProjectionLimits(limits, automaticMinimum(p, limits), automaticMaximum(p, limits), lowerText, upperText);
-    if (!check.ok()) {
-        s.showError(check.message);
-        return false;
-    }
+    if (!check.ok()) return Refusal{std::string(check.message)};
     storeProjectionLimits(limits, check.values);
-    return true;
+    return Done{};
 }
 
 // A stored limit text shown in the readout pattern; a text that is not a number (which
@@ -77,18 +74,18 @@ LimitsDialogTexts texts(const Projection<N>& p, const ProjectionLimits& limits, 
 
 }  // namespace
 
-bool applyProjectionLimits(Session& session, ProjectionAxis axis, std::string_view lowerText,
-                           std::string_view upperText) {
-    AnalysisState& a = session.analysis;
-    return axis == ProjectionAxis::X ? apply(session, a.xProjection, a.xLimits, lowerText, upperText)
-                                     : apply(session, a.yProjection, a.yLimits, lowerText, upperText);
+Outcome<Done> applyProjectionLimits(const AnalysisResultsPart& results, AnalysisSettingsPart& settings,
+                                    ProjectionAxis axis, std::string_view lowerText, std::string_view upperText) {
+    AnalysisState& a = settings.analysis;
+    return axis == ProjectionAxis::X ? apply(results.xProjection, a.xLimits, lowerText, upperText)
+                                     : apply(results.yProjection, a.yLimits, lowerText, upperText);
 }
 
-LimitsDialogTexts projectionLimitsDialogTexts(const Session& session, ProjectionAxis axis,
-                                              const std::string& readoutFormat) {
-    const AnalysisState& a = session.analysis;
-    return axis == ProjectionAxis::X ? texts(a.xProjection, a.xLimits, readoutFormat)
-                                     : texts(a.yProjection, a.yLimits, readoutFormat);
+LimitsDialogTexts projectionLimitsDialogTexts(const AnalysisResultsPart& results, const AnalysisSettingsPart& settings,
+                                              ProjectionAxis axis, const std::string& readoutFormat) {
+    const AnalysisState& a = settings.analysis;
+    return axis == ProjectionAxis::X ? texts(results.xProjection, a.xLimits, readoutFormat)
+                                     : texts(results.yProjection, a.yLimits, readoutFormat);
 }
 
 }  // namespace quorvix

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "Outcome.h"
 #include "Session.h"
 
 namespace quorvix {
@@ -44,17 +45,32 @@ double automaticMaximum(const Projection<N>& p, const ProjectionLimits& limits) 
 
 enum class ProjectionAxis { X, Y };
 
-// Check and store for the X or Y limits of the session; on failure the message is
-// shown and nothing changes. Returns whether the limits were stored (the caller then
-// reloads the plot window).
-bool applyProjectionLimits(Session& session, ProjectionAxis axis, std::string_view lowerText,
-                           std::string_view upperText);
+// Check and store for the X or Y limits, against that axis's projection; a refusal holds
+// the message to show, and nothing changes. Done means the limits were stored (the caller
+// then reloads the plot window).
+Outcome<Done> applyProjectionLimits(const AnalysisResultsPart& results, AnalysisSettingsPart& settings,
+                                    ProjectionAxis axis, std::string_view lowerText, std::string_view upperText);
+
+// The whole session: a refusal is shown as an error; returns whether the limits were stored.
+inline bool applyProjectionLimits(Session& session, ProjectionAxis axis, std::string_view lowerText,
+                                  std::string_view upperText) {
+    const Outcome<Done> outcome = applyProjectionLimits(session, session, axis, lowerText, upperText);
+    if (const Refusal* refusal = refusalOf(outcome)) {
+        session.showError(refusal->reason);
+        return false;
+    }
+    return true;
+}
 
 // Texts the dialog shows on opening, each formatted with the plot's readoutFormat.
 struct LimitsDialogTexts {
     std::string minimum, lower, maximum, upper;
 };
-LimitsDialogTexts projectionLimitsDialogTexts(const Session& session, ProjectionAxis axis,
-                                              const std::string& readoutFormat);
+LimitsDialogTexts projectionLimitsDialogTexts(const AnalysisResultsPart& results, const AnalysisSettingsPart& settings,
+                                              ProjectionAxis axis, const std::string& readoutFormat);
+inline LimitsDialogTexts projectionLimitsDialogTexts(const Session& session, ProjectionAxis axis,
+                                                     const std::string& readoutFormat) {
+    return projectionLimitsDialogTexts(session, session, axis, readoutFormat);
+}
 
 }  // namespace quorvix

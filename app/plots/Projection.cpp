@@ -43,25 +43,28 @@ inline std::uint32_t contributes(T p, T lower, T upper) {
 // RoI 1 must lie inside the image and match the ROI image; anything else would read
 // outside the arrays, so the projection is then not computed at all.
 template <typename T>
-bool readableRegion(const Session& s, const PixelVector<T>& imagePixels, const PixelVector<T>& roiPixels,
-                    Region& region) {
-    const RoiRect& r = s.roi.roi1;
+bool readableRegion(const ImageStore& img, const RoiState& roi, const RoiImage& roiImage,
+                    const PixelVector<T>& imagePixels, const PixelVector<T>& roiPixels, Region& region) {
+    const RoiRect& r = roi.roi1;
     region = Region{r.minX, r.maxX, r.minY, r.maxY};
-    const ImageStore& img = s.image;
     if (region.x0 < 1 || region.y0 < 1 || region.x0 > region.x1 || region.y0 > region.y1) return false;
     if (region.x1 > img.width || region.y1 > img.height) return false;
     if (region.x1 > kMaxImageWidth || region.y1 > kMaxImageHeight) return false;
     if (imagePixels.size() < img.pixelCount()) return false;
-    if (s.roiImage.width != region.columns() || s.roiImage.height != region.rows()) return false;
+    if (roiImage.width != region.columns() || roiImage.height != region.rows()) return false;
     const std::size_t roiCount = static_cast<std::size_t>(region.columns()) * static_cast<std::size_t>(region.rows());
     return roiPixels.size() >= roiCount;
 }
 
 template <typename T>
-Source<T> makeSource(const Session& s, const PixelVector<T>& imagePixels, const PixelVector<T>& roiPixels,
-                     T lower, T upper) {
-    return Source<T>{roiPixels.data(), static_cast<std::size_t>(s.roiImage.width), imagePixels.data(),
-                     static_cast<std::size_t>(s.image.width), lower, upper};
+Source<T> makeSource(const ImageStore& img, const RoiImage& roiImage, const PixelVector<T>& imagePixels,
+                     const PixelVector<T>& roiPixels, T lower, T upper) {
+    return Source<T>{roiPixels.data(),
+                     static_cast<std::size_t>(roiImage.width),
+                     imagePixels.data(),
+                     static_cast<std::size_t>(img.width),
+                     lower,
+                     upper};
 }
 
 // The ROI value where the pixel contributes, +0.0f where it does not: a bit mask
@@ -198,8 +201,8 @@ std::int32_t sumRows(const Source<float>& src, const Region& region, double* sum
 // Means, extremes (first index wins ties), inversion and the limits reset, over the
 // elements first ... last of a projection whose sums are already in place.
 template <std::size_t N>
-void finishProjection(Session& s, Projection<N>& proj, ProjectionLimits& limits, std::int32_t first,
-                      std::int32_t last, std::int32_t divisor) {
+void finishProjection(const AnalysisSettingsPart& settings, Projection<N>& proj, ProjectionLimits& limits,
+                      std::int32_t first, std::int32_t last, std::int32_t divisor) {
     for (std::int32_t k = first; k <= last; ++k) proj.mean[k] = proj.sum[k] / divisor;
 
     proj.sumMin = proj.sumMax = proj.sum[first];
@@ -215,7 +218,7 @@ void finishProjection(Session& s, Projection<N>& proj, ProjectionLimits& limits,
         }
     }
 
-    if (s.analysis.intensityInverted) {
+    if (settings.analysis.intensityInverted) {
         const double sumSpan = proj.sumMax + proj.sumMin;
         const double meanSpan = proj.meanMax + proj.meanMin;
         for (std::int32_t k = first; k <= last; ++k) {
@@ -224,31 +227,33 @@ void finishProjection(Session& s, Projection<N>& proj, ProjectionLimits& limits,
         }
     }
 
-    resetProjectionLimits(limits, proj.sumMin, proj.sumMax, proj.meanMin, proj.meanMax, s.roi.projectionMean);
+    resetProjectionLimits(limits, proj.sumMin, proj.sumMax, proj.meanMin, proj.meanMax, settings.roi.projectionMean);
     proj.upToDate = true;
 }
 
 template <typename T>
-bool computeX(Session& s, const PixelVector<T>& imagePixels, const PixelVector<T>& roiPixels, T lower, T upper) {
+bool computeX(const ImageStore& img, AnalysisSettingsPart& settings, AnalysisResultsPart& results,
+              const PixelVector<T>& imagePixels, const PixelVector<T>& roiPixels, T lower, T upper) {
     Region region{};
-    if (!readableRegion(s, imagePixels, roiPixels, region)) return false;
-    const Source<T> src = makeSource(s, imagePixels, roiPixels, lower, upper);
-    XProjection& proj = s.analysis.xProjection;
-    s.analysis.area = 0;
-    s.analysis.area = sumColumns(src, region, &proj.sum[static_cast<std::size_t>(region.x0)]);
-    finishProjection(s, proj, s.analysis.xLimits, region.x0, region.x1, region.rows());
+    if (!readableRegion(img, settings.roi, results.roiImage, imagePixels, roiPixels, region)) return false;
+    const Source<T> src = makeSource(img, results.roiImage, imagePixels, roiPixels, lower, upper);
+    XProjection& proj = results.xProjection;
+    results.area = 0;
+    results.area = sumColumns(src, region, &proj.sum[static_cast<std::size_t>(region.x0)]);
+    finishProjection(settings, proj, settings.analysis.xLimits, region.x0, region.x1, region.rows());
     return true;
 }
 
 template <typename T>
-bool computeY(Session& s, const PixelVector<T>& imagePixels, const PixelVector<T>& roiPixels, T lower, T upper) {
+bool computeY(const ImageStore& img, AnalysisSettingsPart& settings, AnalysisResultsPart& results,
+              const PixelVector<T>& imagePixels, const PixelVector<T>& roiPixels, T lower, T upper) {
     Region region{};
-    if (!readableRegion(s, imagePixels, roiPixels, region)) return false;
-    const Source<T> src = makeSource(s, imagePixels, roiPixels, lower, upper);
-    YProjection& proj = s.analysis.yProjection;
-    s.analysis.area = 0;
-    s.analysis.area = sumRows(src, region, &proj.sum[static_cast<std::size_t>(region.y0)]);
-    finishProjection(s, proj, s.analysis.yLimits, region.y0, region.y1, region.columns());
+    if (!readableRegion(img, settings.roi, results.roiImage, imagePixels, roiPixels, region)) return false;
+    const Source<T> src = makeSource(img, results.roiImage, imagePixels, roiPixels, lower, upper);
+    YProjection& proj = results.yProjection;
+    results.area = 0;
+    results.area = sumRows(src, region, &proj.sum[static_cast<std::size_t>(region.y0)]);
+    finishProjection(settings, proj, settings.analysis.yLimits, region.y0, region.y1, region.columns());
     return true;
 }
 
@@ -271,22 +276,24 @@ void resetProjectionLimits(ProjectionLimits& limits, double sumMin, double sumMa
     limits.shownLast = 0;
 }
 
-void computeXProjection(Session& session) {
-    if (session.analysis.xProjection.upToDate) return;
-    const DataThresholds& t = session.analysis.dataThresholds;
-    if (session.image.isFloat)
-        computeX(session, session.image.floatPixels, session.roiImage.floatPixels, t.lowerFloat, t.upperFloat);
+void computeXProjection(const OpenImagePart& open, AnalysisSettingsPart& settings, AnalysisResultsPart& results) {
+    if (results.xProjection.upToDate) return;
+    const ImageStore& img = open.image;
+    const DataThresholds& t = settings.analysis.dataThresholds;
+    if (img.isFloat)
+        computeX(img, settings, results, img.floatPixels, results.roiImage.floatPixels, t.lowerFloat, t.upperFloat);
     else
-        computeX(session, session.image.intPixels, session.roiImage.intPixels, t.lowerInt, t.upperInt);
+        computeX(img, settings, results, img.intPixels, results.roiImage.intPixels, t.lowerInt, t.upperInt);
 }
 
-void computeYProjection(Session& session) {
-    if (session.analysis.yProjection.upToDate) return;
-    const DataThresholds& t = session.analysis.dataThresholds;
-    if (session.image.isFloat)
-        computeY(session, session.image.floatPixels, session.roiImage.floatPixels, t.lowerFloat, t.upperFloat);
+void computeYProjection(const OpenImagePart& open, AnalysisSettingsPart& settings, AnalysisResultsPart& results) {
+    if (results.yProjection.upToDate) return;
+    const ImageStore& img = open.image;
+    const DataThresholds& t = settings.analysis.dataThresholds;
+    if (img.isFloat)
+        computeY(img, settings, results, img.floatPixels, results.roiImage.floatPixels, t.lowerFloat, t.upperFloat);
     else
-        computeY(session, session.image.intPixels, session.roiImage.intPixels, t.lowerInt, t.upperInt);
+        computeY(img, settings, results, img.intPixels, results.roiImage.intPixels, t.lowerInt, t.upperInt);
 }
 
 }  // namespace quorvix

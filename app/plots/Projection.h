@@ -6,15 +6,20 @@
 
 namespace quorvix {
 
-// Brings session.analysis.xProjection up to date from the ROI image, which the caller
-// has built. A projection that is already up to date is left alone (Area and limits
-// included). Pixels whose image-store value lies outside the data thresholds add
-// nothing and are not counted in Area; the mean still divides by the full row count.
-void computeXProjection(Session& session);
+// Brings results.xProjection up to date from the ROI image, which the caller has built.
+// A projection that is already up to date is left alone (Area and limits included).
+// Pixels whose image-store value lies outside the data thresholds add nothing and are
+// not counted in Area; the mean still divides by the full row count. Reads the image,
+// RoI 1, the data thresholds and the inversion; a new projection resets the X limits.
+void computeXProjection(const OpenImagePart& open, AnalysisSettingsPart& settings, AnalysisResultsPart& results);
 
 // The same over rows: sum[y] adds the columns of row y, mean[y] divides by the
-// column count.
-void computeYProjection(Session& session);
+// column count; a new projection resets the Y limits.
+void computeYProjection(const OpenImagePart& open, AnalysisSettingsPart& settings, AnalysisResultsPart& results);
+
+// The whole session: its parts.
+inline void computeXProjection(Session& session) { computeXProjection(session, session, session); }
+inline void computeYProjection(Session& session) { computeYProjection(session, session, session); }
 
 // Puts limits back to automatic: the given scale, both limits automatic, the four
 // limits (and their texts) from the projection's extremes. The display limits are

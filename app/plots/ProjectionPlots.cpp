@@ -81,24 +81,24 @@ std::vector<double> levels(const PlotGeometry& g, const AxisPlan& plan, const Pr
 }
 
 template <std::size_t N>
-PlotDrawing drawProjection(const Session& s, const AxisPlan& plan, const PlotSurface& surface,
-                           const Projection<N>& p, const ProjectionLimits& limits, std::int32_t first,
-                           std::int32_t last, bool wavelengthAxis) {
+PlotDrawing drawProjection(const OpenImagePart& open, const RoiState& roi, const AxisPlan& plan,
+                           const PlotSurface& surface, const Projection<N>& p, const ProjectionLimits& limits,
+                           std::int32_t first, std::int32_t last, bool wavelengthAxis) {
     PlotDrawing out;
     out.geometry = plotGeometry(surface.width, surface.height, plan.hRange, false);
     PlotBuilder b(surface, out.geometry);
     const PlotGeometry& g = out.geometry;
-    b.titleAndFrame(s.names.baseName + s.names.extension);
+    b.titleAndFrame(open.names.baseName + open.names.extension);
 
     if (wavelengthAxis)
-        wavelengthTicks(b, plan, s.calibration, last);
+        wavelengthTicks(b, plan, open.calibration, last);
     else
         pixelTicks(b, plan);
     const std::string axisTitle = wavelengthAxis ? "Wavelength (nm)" : "Pixel";
     b.text((g.surfaceWidth - b.measure(axisTitle).width) / 2.0, g.T + g.H + g.hTitleGap, axisTitle);
 
     b.valueTicks(plan);
-    const std::string title = valueTitle(limits) + roiSuffix(s.roi);
+    const std::string title = valueTitle(limits) + roiSuffix(roi);
     // Centred on the plot's left edge, but never cut by the surface's edge: a long
     // title in a wide font would otherwise lose its first letters.
     b.text(std::max(0.0, g.L - b.measure(title).width / 2.0), g.vTitleY, title);
@@ -115,18 +115,20 @@ std::int64_t elementAt(const AxisPlan& plan, const PlotGeometry& g, double x) {
 
 }  // namespace
 
-PlotDrawing drawSpectrum(const Session& session, const AxisPlan& plan, const PlotSurface& surface) {
-    const RoiRect& r = session.roi.roi1;
-    const ElementRange shown = shownRange(session.analysis.xLimits, r.minX, r.maxX);
-    return drawProjection(session, plan, surface, session.analysis.xProjection, session.analysis.xLimits, shown.first,
-                          shown.last, plan.wavelengthMode);
+PlotDrawing drawSpectrum(const OpenImagePart& open, const AnalysisSettingsPart& settings,
+                         const AnalysisResultsPart& results, const AxisPlan& plan, const PlotSurface& surface) {
+    const RoiRect& r = settings.roi.roi1;
+    const ElementRange shown = shownRange(settings.analysis.xLimits, r.minX, r.maxX);
+    return drawProjection(open, settings.roi, plan, surface, results.xProjection, settings.analysis.xLimits,
+                          shown.first, shown.last, plan.wavelengthMode);
 }
 
-PlotDrawing drawProfile(const Session& session, const AxisPlan& plan, const PlotSurface& surface) {
-    const RoiRect& r = session.roi.roi1;
-    const ElementRange shown = shownRange(session.analysis.yLimits, r.minY, r.maxY);
-    return drawProjection(session, plan, surface, session.analysis.yProjection, session.analysis.yLimits, shown.first,
-                          shown.last, false);
+PlotDrawing drawProfile(const OpenImagePart& open, const AnalysisSettingsPart& settings,
+                        const AnalysisResultsPart& results, const AxisPlan& plan, const PlotSurface& surface) {
+    const RoiRect& r = settings.roi.roi1;
+    const ElementRange shown = shownRange(settings.analysis.yLimits, r.minY, r.maxY);
+    return drawProjection(open, settings.roi, plan, surface, results.yProjection, settings.analysis.yLimits,
+                          shown.first, shown.last, false);
 }
 
 PlotDrawing drawSpectrumFrame(const Session& session, const AxisPlan& plan, const PlotSurface& surface,
@@ -136,7 +138,7 @@ PlotDrawing drawSpectrumFrame(const Session& session, const AxisPlan& plan, cons
     // An empty range leaves out the curve and keeps the rest of the drawing; the
     // projection's value title then gives way to the one asked for, placed alike.
     const ProjectionLimits limits;
-    PlotDrawing out = drawProjection(session, plan, surface, session.analysis.xProjection, limits, shown.first,
+    PlotDrawing out = drawProjection(session, session.roi, plan, surface, session.xProjection, limits, shown.first,
                                      shown.first - 1, plan.wavelengthMode);
     const std::string projectionTitle = valueTitle(limits) + roiSuffix(session.roi);
     for (PlotItem& item : out.items) {
@@ -150,10 +152,10 @@ PlotDrawing drawSpectrumFrame(const Session& session, const AxisPlan& plan, cons
     return out;
 }
 
-bool zoomProjection(Session& session, ProjectionAxis axis, const AxisPlan& plan, const PlotGeometry& geometry,
-                    double fromX, double toX) {
+bool zoomProjection(const OpenImagePart& open, AnalysisSettingsPart& settings, ProjectionAxis axis,
+                    const AxisPlan& plan, const PlotGeometry& geometry, double fromX, double toX) {
     const bool x = axis == ProjectionAxis::X;
-    const RoiRect& r = session.roi.roi1;
+    const RoiRect& r = settings.roi.roi1;
     const std::int32_t first = x ? r.minX : r.minY;
     const std::int32_t last = x ? r.maxX : r.maxY;
     const std::int64_t a = elementAt(plan, geometry, std::min(fromX, toX));
@@ -165,52 +167,51 @@ bool zoomProjection(Session& session, ProjectionAxis axis, const AxisPlan& plan,
     // rather than turning the axis into pixels.
     if (x && plan.wavelengthMode) {
         AxisPlan trial;
-        if (!planWavelengthAxis(trial, session.calibration, from, to)) return false;
+        if (!planWavelengthAxis(trial, open.calibration, from, to)) return false;
     }
-    ProjectionLimits& limits = x ? session.analysis.xLimits : session.analysis.yLimits;
+    ProjectionLimits& limits = x ? settings.analysis.xLimits : settings.analysis.yLimits;
     limits.shownFirst = from;
     limits.shownLast = to;
     return true;
 }
 
-bool showWholeRegion(Session& session, ProjectionAxis axis) {
-    ProjectionLimits& limits = axis == ProjectionAxis::X ? session.analysis.xLimits : session.analysis.yLimits;
+bool showWholeRegion(AnalysisSettingsPart& settings, ProjectionAxis axis) {
+    ProjectionLimits& limits = axis == ProjectionAxis::X ? settings.analysis.xLimits : settings.analysis.yLimits;
     if (limits.shownFirst == 0 && limits.shownLast == 0) return false;
     limits.shownFirst = 0;
     limits.shownLast = 0;
     return true;
 }
 
-PlotReadout spectrumReadout(const Session& session, const AxisPlan& plan, const PlotGeometry& geometry,
+PlotReadout spectrumReadout(const OpenImagePart& open, const AnalysisSettingsPart& settings,
+                            const AnalysisResultsPart& results, const AxisPlan& plan, const PlotGeometry& geometry,
                             double mouseX) {
     const double x = std::floor(mouseX);
     if (!(geometry.L < x && x < geometry.L + geometry.W)) return {};
     const std::int64_t k = elementAt(plan, geometry, x);
-    const RoiRect& r = session.roi.roi1;
-    const ElementRange shown = shownRange(session.analysis.xLimits, r.minX, r.maxX);
+    const RoiRect& r = settings.roi.roi1;
+    const ElementRange shown = shownRange(settings.analysis.xLimits, r.minX, r.maxX);
     if (k < shown.first || k > shown.last || !validRange<kMaxImageWidth>(r.minX, r.maxX)) return {};
     const auto column = static_cast<std::int32_t>(k);
     PlotReadout out;
-    out.position = plan.wavelengthMode ? formatPattern(wavelengthOfColumn(session.calibration, column), "###0.0")
+    out.position = plan.wavelengthMode ? formatPattern(wavelengthOfColumn(open.calibration, column), "###0.0")
                                        : formatPattern(static_cast<double>(column), "###0");
-    out.value = formatPattern(plottedValue(session.analysis.xProjection, session.analysis.xLimits, column),
-                              plan.readoutFormat);
+    out.value = formatPattern(plottedValue(results.xProjection, settings.analysis.xLimits, column), plan.readoutFormat);
     return out;
 }
 
-PlotReadout profileReadout(const Session& session, const AxisPlan& plan, const PlotGeometry& geometry,
-                           double mouseX) {
+PlotReadout profileReadout(const AnalysisSettingsPart& settings, const AnalysisResultsPart& results,
+                           const AxisPlan& plan, const PlotGeometry& geometry, double mouseX) {
     const double x = roundHalfEven(mouseX);
     if (!(geometry.L < x && x < geometry.L + geometry.W)) return {};
     const std::int64_t k = elementAt(plan, geometry, x);
-    const RoiRect& r = session.roi.roi1;
-    const ElementRange shown = shownRange(session.analysis.yLimits, r.minY, r.maxY);
+    const RoiRect& r = settings.roi.roi1;
+    const ElementRange shown = shownRange(settings.analysis.yLimits, r.minY, r.maxY);
     if (k < shown.first || k > shown.last || !validRange<kMaxImageHeight>(r.minY, r.maxY)) return {};
     const auto row = static_cast<std::int32_t>(k);
     PlotReadout out;
     out.position = formatPattern(static_cast<double>(row), "###0");
-    out.value = formatPattern(plottedValue(session.analysis.yProjection, session.analysis.yLimits, row),
-                              plan.readoutFormat);
+    out.value = formatPattern(plottedValue(results.yProjection, settings.analysis.yLimits, row), plan.readoutFormat);
     return out;
 }
 

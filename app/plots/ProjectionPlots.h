@@ -18,9 +18,17 @@ struct PlotDrawing {
 };
 
 // The spectrum over RoI 1's columns with the plan of planSpectrumAxes.
-PlotDrawing drawSpectrum(const Session& session, const AxisPlan& plan, const PlotSurface& surface);
+PlotDrawing drawSpectrum(const OpenImagePart& open, const AnalysisSettingsPart& settings,
+                         const AnalysisResultsPart& results, const AxisPlan& plan, const PlotSurface& surface);
 // The profile over RoI 1's rows with the plan of planProfileAxes.
-PlotDrawing drawProfile(const Session& session, const AxisPlan& plan, const PlotSurface& surface);
+PlotDrawing drawProfile(const OpenImagePart& open, const AnalysisSettingsPart& settings,
+                        const AnalysisResultsPart& results, const AxisPlan& plan, const PlotSurface& surface);
+inline PlotDrawing drawSpectrum(const Session& session, const AxisPlan& plan, const PlotSurface& surface) {
+    return drawSpectrum(session, session, session, plan, surface);
+}
+inline PlotDrawing drawProfile(const Session& session, const AxisPlan& plan, const PlotSurface& surface) {
+    return drawProfile(session, session, session, plan, surface);
+}
 
 // Everything drawSpectrum draws but the curve: title, frame, the horizontal axis of the
 // plan and its value axis under the given title, for curves that are not the projection.
@@ -34,10 +42,20 @@ struct PlotReadout {
 };
 
 // Readout at horizontal position mouseX (picture units) over the last screen drawing.
-PlotReadout spectrumReadout(const Session& session, const AxisPlan& plan, const PlotGeometry& geometry,
+// (Each routine here that reads several parts has a Session overload that passes them.)
+PlotReadout spectrumReadout(const OpenImagePart& open, const AnalysisSettingsPart& settings,
+                            const AnalysisResultsPart& results, const AxisPlan& plan, const PlotGeometry& geometry,
                             double mouseX);
-PlotReadout profileReadout(const Session& session, const AxisPlan& plan, const PlotGeometry& geometry,
-                           double mouseX);
+PlotReadout profileReadout(const AnalysisSettingsPart& settings, const AnalysisResultsPart& results,
+                           const AxisPlan& plan, const PlotGeometry& geometry, double mouseX);
+inline PlotReadout spectrumReadout(const Session& session, const AxisPlan& plan, const PlotGeometry& geometry,
+                                   double mouseX) {
+    return spectrumReadout(session, session, session, plan, geometry, mouseX);
+}
+inline PlotReadout profileReadout(const Session& session, const AxisPlan& plan, const PlotGeometry& geometry,
+                                  double mouseX) {
+    return profileReadout(session, session, plan, geometry, mouseX);
+}
 
 // A drag over the plot from fromX to toX (picture units, either order) on the last
 // screen drawing: the plot then shows only the elements between them (within the
@@ -45,10 +63,14 @@ PlotReadout profileReadout(const Session& session, const AxisPlan& plan, const P
 // False, and nothing changed, for a drag over fewer than kFewestZoomedElements
 // elements, or one too narrow for the wavelength axis the spectrum shows.
 inline constexpr std::int32_t kFewestZoomedElements = 3;
-bool zoomProjection(Session& session, ProjectionAxis axis, const AxisPlan& plan, const PlotGeometry& geometry,
-                    double fromX, double toX);
+bool zoomProjection(const OpenImagePart& open, AnalysisSettingsPart& settings, ProjectionAxis axis,
+                    const AxisPlan& plan, const PlotGeometry& geometry, double fromX, double toX);
+inline bool zoomProjection(Session& session, ProjectionAxis axis, const AxisPlan& plan, const PlotGeometry& geometry,
+                           double fromX, double toX) {
+    return zoomProjection(session, session, axis, plan, geometry, fromX, toX);
+}
 // The whole region again; false when it was shown whole already.
-bool showWholeRegion(Session& session, ProjectionAxis axis);
+bool showWholeRegion(AnalysisSettingsPart& settings, ProjectionAxis axis);
 
 // Captions of the plot windows that depend on the state.
 std::string spectrumPositionCaption(const AxisPlan& plan);       // "Wavelength:" or "Pixel:"

@@ -54,13 +54,13 @@ std::string valuesCsvText(const Session& session, ValuesPlot plot) {
             // The first field follows the X units setting, not what the plot fell back to.
             const bool wavelength = session.roi.xUnitsWavelength && session.calibration.available;
             const ElementRange shown = shownRange(a.xLimits, r.minX, r.maxX);
-            projectionRows(out, a.xProjection, a.xLimits, shown.first, shown.last,
+            projectionRows(out, session.xProjection, a.xLimits, shown.first, shown.last,
                            wavelength ? &session.calibration : nullptr);
             break;
         }
         case ValuesPlot::Profile: {
             const ElementRange shown = shownRange(a.yLimits, r.minY, r.maxY);
-            projectionRows(out, a.yProjection, a.yLimits, shown.first, shown.last, nullptr);
+            projectionRows(out, session.yProjection, a.yLimits, shown.first, shown.last, nullptr);
             break;
         }
         case ValuesPlot::Histogram:

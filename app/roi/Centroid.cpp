@@ -13,9 +13,9 @@ struct Bounds {
     double hi;
 };
 
-Bounds dataBounds(const Session& s) {
-    const DataThresholds& d = s.analysis.dataThresholds;
-    if (s.image.isFloat) return {d.lowerFloat, d.upperFloat};
+Bounds dataBounds(const OpenImagePart& open, const AnalysisSettingsPart& settings) {
+    const DataThresholds& d = settings.analysis.dataThresholds;
+    if (open.image.isFloat) return {d.lowerFloat, d.upperFloat};
     return {static_cast<double>(d.lowerInt), static_cast<double>(d.upperInt)};
 }
 
@@ -41,24 +41,26 @@ double centroidOver(const Projection<N>& p, std::int32_t first, std::int32_t las
 
 }  // namespace
 
-void computeCentroidX(Session& s) {
-    CentroidMeasurement& c = s.analysis.centroid;
+void computeCentroidX(const OpenImagePart& open, const AnalysisSettingsPart& settings, AnalysisResultsPart& results) {
+    CentroidMeasurement& c = results.centroid;
     if (c.xUpToDate) return;
-    const Bounds b = dataBounds(s);
-    c.centroidX = centroidOver(s.analysis.xProjection, s.roi.roi1.minX, s.roi.roi1.maxX, b, b.lo);
+    const Bounds b = dataBounds(open, settings);
+    const RoiRect& r = settings.roi.roi1;
+    c.centroidX = centroidOver(results.xProjection, r.minX, r.maxX, b, b.lo);
     c.xUpToDate = true;
 }
 
-void computeCentroidY(Session& s) {
-    CentroidMeasurement& c = s.analysis.centroid;
+void computeCentroidY(const OpenImagePart& open, const AnalysisSettingsPart& settings, AnalysisResultsPart& results) {
+    CentroidMeasurement& c = results.centroid;
     if (c.yUpToDate) return;
-    const YProjection& p = s.analysis.yProjection;
-    c.centroidY = centroidOver(p, s.roi.roi1.minY, s.roi.roi1.maxY, dataBounds(s), p.meanMin);
+    const YProjection& p = results.yProjection;
+    const RoiRect& r = settings.roi.roi1;
+    c.centroidY = centroidOver(p, r.minY, r.maxY, dataBounds(open, settings), p.meanMin);
     c.yUpToDate = true;
 }
 
 CentroidTexts centroidTexts(const Session& s) {
-    const CentroidMeasurement& c = s.analysis.centroid;
+    const CentroidMeasurement& c = s.centroid;
     CentroidTexts t;
     t.x = formatPattern(c.centroidX, "###0.00");
     t.y = formatPattern(c.centroidY, "###0.00");
@@ -71,7 +73,7 @@ CentroidTexts centroidTexts(const Session& s) {
     } else {
         t.wavelength = "No Cal";
     }
-    t.area = formatPattern(s.analysis.area, "#######0");
+    t.area = formatPattern(s.area, "#######0");
     return t;
 }
 

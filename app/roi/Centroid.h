@@ -10,11 +10,15 @@ namespace quorvix {
 // X Mean projection m lies within the effective data thresholds lo ... hi; the middle
 // of RoI 1 when that sum is 0. Reuses the result while centroid.xUpToDate is set.
 // Reads the projection as it stands: the caller computes it first.
-void computeCentroidX(Session& session);
+void computeCentroidX(const OpenImagePart& open, const AnalysisSettingsPart& settings, AnalysisResultsPart& results);
 
 // The same over the rows of RoI 1 with the Y Mean projection, weighted by
 // m - yProjection.meanMin instead of m - lo.
-void computeCentroidY(Session& session);
+void computeCentroidY(const OpenImagePart& open, const AnalysisSettingsPart& settings, AnalysisResultsPart& results);
+
+// The whole session: its parts.
+inline void computeCentroidX(Session& session) { computeCentroidX(session, session, session); }
+inline void computeCentroidY(Session& session) { computeCentroidY(session, session, session); }
 
 struct CentroidTexts {
     std::string x;           // lblvalX, "###0.00"

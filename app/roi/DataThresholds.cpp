@@ -31,10 +31,7 @@ void deriveEffectiveDataThresholds(Session& s) {
 }
 
 void applyDataThresholds(Session& s) {
-    s.analysis.xProjection.upToDate = false;
-    s.analysis.yProjection.upToDate = false;
-    s.analysis.centroid.xUpToDate = false;
-    s.analysis.centroid.yUpToDate = false;
+    s.projectionsChanged();
     if (s.hooks.refreshDataThresholdWindows) s.hooks.refreshDataThresholdWindows();
 }
 

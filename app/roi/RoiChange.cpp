@@ -54,12 +54,7 @@ void applyRoiChange(Session& s) {
     enforceRoiRules(s.roi, s.image.width, s.image.height);
     s.roiImage.width = s.roi.roi1.maxX - s.roi.roi1.minX + 1;
     s.roiImage.height = s.roi.roi1.maxY - s.roi.roi1.minY + 1;
-    s.roiImage.upToDate = false;
-    s.roiHistogram.upToDate = false;
-    s.analysis.xProjection.upToDate = false;
-    s.analysis.yProjection.upToDate = false;
-    s.analysis.centroid.xUpToDate = false;
-    s.analysis.centroid.yUpToDate = false;
+    s.regionChanged();
     if (s.hooks.redrawRoiRectangles) s.hooks.redrawRoiRectangles();
     if (s.hooks.refreshAnalysisWindows) s.hooks.refreshAnalysisWindows();
 }

@@ -165,23 +165,23 @@ void extract(const PixelVector<T>& image, std::int32_t imageWidth, const RoiRect
 
 }  // namespace
 
-void buildRoiImage(Session& s) {
-    RoiImage& r = s.roiImage;
+void buildRoiImage(OpenImagePart& open, AnalysisSettingsPart& settings, AnalysisResultsPart& results) {
+    RoiImage& r = results.roiImage;
     if (r.upToDate) return;
-    const ImageStore& img = s.image;
+    const ImageStore& img = open.image;
     if (!(img.isFloat ? holdsPixels(img.floatPixels, img) : holdsPixels(img.intPixels, img))) return;
 
-    enforceRoiRules(s.roi, img.width, img.height);
-    const RoiRect& r1 = s.roi.roi1;
+    enforceRoiRules(settings.roi, img.width, img.height);
+    const RoiRect& r1 = settings.roi.roi1;
     r.width = r1.maxX - r1.minX + 1;
     r.height = r1.maxY - r1.minY + 1;
     const std::size_t count = static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height);
-    const bool combine = r1.on && s.roi.roi2.on;
-    const std::int32_t d = s.roi.roi2.minY - r1.minY;
-    const bool subtract = s.roi.subtract;
+    const bool combine = r1.on && settings.roi.roi2.on;
+    const std::int32_t d = settings.roi.roi2.minY - r1.minY;
+    const bool subtract = settings.roi.subtract;
 
     if (img.isFloat) {
-        grow(r.floatPixels, s.image.spareFloatPixels, count);
+        grow(r.floatPixels, open.image.spareFloatPixels, count);
         LaneExtremes<float> lanes;
         if (subtract)
             extract(img.floatPixels, img.width, r1, d, r.floatPixels.data(), [](float a, float b) { return a - b; },
@@ -192,7 +192,7 @@ void buildRoiImage(Session& s) {
         finishFloatExtremes(lanes, r.floatPixels.data(), count, r.floatMin, r.floatMax);
         r.minMaxDiffer = r.floatMin != r.floatMax;
     } else {
-        grow(r.intPixels, s.image.spareIntPixels, count);
+        grow(r.intPixels, open.image.spareIntPixels, count);
         LaneExtremes<std::int32_t> lanes;
         if (subtract)
             extract(img.intPixels, img.width, r1, d, r.intPixels.data(),
@@ -206,13 +206,13 @@ void buildRoiImage(Session& s) {
     r.upToDate = true;
 }
 
-void buildRoiHistogram(Session& s) {
-    RoiHistogram& h = s.roiHistogram;
+void buildRoiHistogram(const OpenImagePart& open, AnalysisResultsPart& results) {
+    RoiHistogram& h = results.roiHistogram;
     if (h.upToDate) return;
-    const RoiImage& r = s.roiImage;
+    const RoiImage& r = results.roiImage;
     const std::size_t count =
         r.width > 0 && r.height > 0 ? static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height) : 0;
-    if (s.image.isFloat)
+    if (open.image.isFloat)
         fillHistogram(std::span<const float>(r.floatPixels).first(std::min(count, r.floatPixels.size())), r.floatMin,
                       r.floatMax, h.counts);
     else

@@ -4,18 +4,23 @@
 
 namespace quorvix {
 
-// Brings session.roiImage up to date: element (y - roi1.minY) * width + (x - roi1.minX)
+// Brings results.roiImage up to date: element (y - roi1.minY) * width + (x - roi1.minX)
 // holds image(x, y), or image(x, y) +/- image(x, y + roi2.minY - roi1.minY) when both
 // regions are on; then the extremes and minMaxDiffer. An integer sum or difference
 // outside the 32-bit range is clamped to the nearest int32 (the ROI image stays int32).
 // A RoiState that breaks the region rules is corrected first (enforceRoiRules), so
-// nothing is ever read outside the image. Without image pixels nothing is built.
-void buildRoiImage(Session& session);
+// nothing is ever read outside the image. Without image pixels nothing is built. The
+// image's spare pixel arrays may become the ROI image's.
+void buildRoiImage(OpenImagePart& open, AnalysisSettingsPart& settings, AnalysisResultsPart& results);
 
-// Brings session.roiHistogram up to date from the current ROI image (the caller has
+// Brings results.roiHistogram up to date from the current ROI image (the caller has
 // built it): bin = nearest((v - min) * 255 / range), halves to even, range = max - min
 // (255 when they are equal), and logCounts = ln(counts + 1). The binning is the
 // display histogram's (fillHistogram) with 256 bins.
-void buildRoiHistogram(Session& session);
+void buildRoiHistogram(const OpenImagePart& open, AnalysisResultsPart& results);
+
+// The whole session: its parts.
+inline void buildRoiImage(Session& session) { buildRoiImage(session, session, session); }
+inline void buildRoiHistogram(Session& session) { buildRoiHistogram(session, session); }
 
 }  // namespace quorvix

@@ -66,9 +66,9 @@ void MainWindow::buildControls() {
     central_->installEventFilter(this);
 
     view_ = createImageViewControls(central_);
-    picBox2_ = view_.picBox2;
-    picBox3_ = view_.picBox3;
-    lblFN_ = view_.lblFN;
+    picBox2_ = view_.imageBox;
+    picBox3_ = view_.pictureHolder;
+    lblFN_ = view_.fileNameLabel;
     connect(picBox2_, &ImageBox::mousePressed, this, &MainWindow::boxPressed);
     connect(picBox2_, &ImageBox::mouseMoved, this, &MainWindow::boxMoved);
     connect(picBox2_, &ImageBox::mouseReleased, this, &MainWindow::boxReleased);
@@ -79,14 +79,14 @@ void MainWindow::buildControls() {
     shpRoI2Rectangle_->setObjectName(QStringLiteral("shpRoI2Rectangle"));
 
     const ReadoutField readout[] = {kReadoutX, kReadoutY, kReadoutWavelength, kReadoutGreyscale, kReadoutIntensity};
-    const std::vector<QLabel*> values = fillReadoutFrame(view_.fraValues, readout);
+    const std::vector<QLabel*> values = fillReadoutFrame(view_.valuesFrame, readout);
     lblvalX_ = values[0];
     lblvalY_ = values[1];
     lblvalW_ = values[2];
     lblvalG_ = values[3];
     lblvalI_ = values[4];
     // The window never gets so narrow that the readout frame is cut.
-    central_->setMinimumWidth(view_.fraValues->width() + 2 * twipsToPixels(60, twipsPerPixel()));
+    central_->setMinimumWidth(view_.valuesFrame->width() + 2 * twipsToPixels(60, twipsPerPixel()));
 }
 
 QMenu* MainWindow::addMenu(QMenu* parentMenu, const char* name, const char* caption) {

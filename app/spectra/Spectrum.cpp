@@ -43,7 +43,7 @@ double highEnd(const Spectrum& s) { return std::max(s.axis.front(), s.axis.back(
 Spectrum spectrumFromSession(const Session& session, bool mean, bool columns) {
     Spectrum s;
     const RoiRect& r = session.roi.roi1;
-    const XProjection& p = session.analysis.xProjection;
+    const XProjection& p = session.xProjection;
     s.calibrated = session.calibration.available && !columns;
     for (std::int32_t x = r.minX; x <= r.maxX && x >= 1 && x <= kMaxImageWidth; ++x) {
         const double value = mean ? p.mean[static_cast<std::size_t>(x)] : p.sum[static_cast<std::size_t>(x)];

@@ -44,38 +44,38 @@ ImageViewControls createImageViewControls(QWidget* area) {
     const double tpp = twipsPerPixel(area);
     ImageViewControls v;
     v.area = area;
-    v.picBox1 = new QFrame(area);
-    v.picBox1->setObjectName(QStringLiteral("picBox1"));
-    v.picBox1->setFrameStyle(QFrame::Box | QFrame::Plain);
-    v.picBox1->setLineWidth(1);
-    v.viewportArea = new QWidget(v.picBox1);
-    v.viewportArea->setGeometry(v.picBox1->contentsRect());
+    v.viewport = new QFrame(area);
+    v.viewport->setObjectName(QStringLiteral("picBox1"));
+    v.viewport->setFrameStyle(QFrame::Box | QFrame::Plain);
+    v.viewport->setLineWidth(1);
+    v.viewportArea = new QWidget(v.viewport);
+    v.viewportArea->setGeometry(v.viewport->contentsRect());
 
-    v.picBox2 = new ImageBox(v.viewportArea);
-    v.picBox2->setObjectName(QStringLiteral("picBox2"));
+    v.imageBox = new ImageBox(v.viewportArea);
+    v.imageBox->setObjectName(QStringLiteral("picBox2"));
 
-    v.picBox3 = new PictureHolder(area);
-    v.picBox3->setObjectName(QStringLiteral("picBox3"));
+    v.pictureHolder = new PictureHolder(area);
+    v.pictureHolder->setObjectName(QStringLiteral("picBox3"));
 
-    ImageBox* box = v.picBox2;
-    v.hsbBox1 = new QScrollBar(Qt::Horizontal, area);
-    v.hsbBox1->setObjectName(QStringLiteral("hsbBox1"));
-    v.hsbBox1->hide();
-    QObject::connect(v.hsbBox1, &QScrollBar::valueChanged, box,
+    ImageBox* box = v.imageBox;
+    v.horizontalScrollBar = new QScrollBar(Qt::Horizontal, area);
+    v.horizontalScrollBar->setObjectName(QStringLiteral("hsbBox1"));
+    v.horizontalScrollBar->hide();
+    QObject::connect(v.horizontalScrollBar, &QScrollBar::valueChanged, box,
                      [box, tpp](int position) { box->move(-twipsToPixels(position, tpp), box->y()); });
-    v.vsbBox1 = new QScrollBar(Qt::Vertical, area);
-    v.vsbBox1->setObjectName(QStringLiteral("vsbBox1"));
-    v.vsbBox1->hide();
-    QObject::connect(v.vsbBox1, &QScrollBar::valueChanged, box,
+    v.verticalScrollBar = new QScrollBar(Qt::Vertical, area);
+    v.verticalScrollBar->setObjectName(QStringLiteral("vsbBox1"));
+    v.verticalScrollBar->hide();
+    QObject::connect(v.verticalScrollBar, &QScrollBar::valueChanged, box,
                      [box, tpp](int position) { box->move(box->x(), -twipsToPixels(position, tpp)); });
 
-    v.lblFN = new QLabel(QStringLiteral("File name: "), area);
-    v.lblFN->setObjectName(QStringLiteral("lblFN"));
-    v.lblFN->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-    v.lblFN->resize(twipsToPixels(6960, tpp), v.lblFN->fontMetrics().height() + 2);
+    v.fileNameLabel = new QLabel(QStringLiteral("File name: "), area);
+    v.fileNameLabel->setObjectName(QStringLiteral("lblFN"));
+    v.fileNameLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    v.fileNameLabel->resize(twipsToPixels(6960, tpp), v.fileNameLabel->fontMetrics().height() + 2);
 
-    v.fraValues = new QGroupBox(QStringLiteral("Values"), area);
-    v.fraValues->setObjectName(QStringLiteral("fraValues"));
+    v.valuesFrame = new QGroupBox(QStringLiteral("Values"), area);
+    v.valuesFrame->setObjectName(QStringLiteral("fraValues"));
     return v;
 }
 
@@ -84,17 +84,17 @@ bool zoomImageBox(const ImageViewControls& view, int bitmapWidth, int bitmapHeig
     if (!zoomWithinLimit(bitmapWidth * tpp, bitmapHeight * tpp, scale, view.area->width() * tpp,
                          view.area->height() * tpp))
         return false;
-    view.picBox2->resize(static_cast<int>(roundHalfEven(bitmapWidth * static_cast<double>(scale))),
-                         static_cast<int>(roundHalfEven(bitmapHeight * static_cast<double>(scale))));
-    view.picBox2->setPicture(view.picBox3->picture());
-    view.picBox2->setImageCoordinates(bitmapWidth, bitmapHeight);
+    view.imageBox->resize(static_cast<int>(roundHalfEven(bitmapWidth * static_cast<double>(scale))),
+                          static_cast<int>(roundHalfEven(bitmapHeight * static_cast<double>(scale))));
+    view.imageBox->setPicture(view.pictureHolder->picture());
+    view.imageBox->setImageCoordinates(bitmapWidth, bitmapHeight);
     return true;
 }
 
 std::string fitZoomText(const ImageViewControls& view, bool toHeight) {
-    const QRect inner = view.picBox1->contentsRect();
+    const QRect inner = view.viewport->contentsRect();
     return fitZoomText(toHeight ? inner.height() : inner.width(),
-                       toHeight ? view.picBox2->height() : view.picBox2->width());
+                       toHeight ? view.imageBox->height() : view.imageBox->width());
 }
 
 LayoutResult layoutImageView(const ImageViewControls& v, MainViewState state) {
@@ -103,22 +103,22 @@ LayoutResult layoutImageView(const ImageViewControls& v, MainViewState state) {
     in.innerWidth = v.area->width() * tpp;
     in.innerHeight = v.area->height() * tpp;
     in.state = state;
-    in.imageBoxWidth = v.picBox2->width() * tpp;
-    in.imageBoxHeight = v.picBox2->height() * tpp;
-    in.viewportBorder = v.picBox1->frameWidth() * tpp;
-    in.fileNameWidth = v.lblFN->width() * tpp;
-    in.valuesWidth = v.fraValues->width() * tpp;
+    in.imageBoxWidth = v.imageBox->width() * tpp;
+    in.imageBoxHeight = v.imageBox->height() * tpp;
+    in.viewportBorder = v.viewport->frameWidth() * tpp;
+    in.fileNameWidth = v.fileNameLabel->width() * tpp;
+    in.valuesWidth = v.valuesFrame->width() * tpp;
     const LayoutResult r = layoutMainWindow(in);
     if (!r.laidOut) return r;
 
-    v.picBox1->setGeometry(twipsRect(r.viewport.left, r.viewport.top, r.viewport.width, r.viewport.height, tpp));
-    v.viewportArea->setGeometry(v.picBox1->contentsRect());
+    v.viewport->setGeometry(twipsRect(r.viewport.left, r.viewport.top, r.viewport.width, r.viewport.height, tpp));
+    v.viewportArea->setGeometry(v.viewport->contentsRect());
     if (state != MainViewState::Image)
-        v.picBox2->resize(twipsToPixels(r.imageBoxWidth, tpp), twipsToPixels(r.imageBoxHeight, tpp));
-    v.picBox2->move(0, 0);
+        v.imageBox->resize(twipsToPixels(r.imageBoxWidth, tpp), twipsToPixels(r.imageBoxHeight, tpp));
+    v.imageBox->move(0, 0);
 
-    QScrollBar* h = v.hsbBox1;
-    QScrollBar* vs = v.vsbBox1;
+    QScrollBar* h = v.horizontalScrollBar;
+    QScrollBar* vs = v.verticalScrollBar;
     const int barHeight = h->sizeHint().height();
     const int barWidth = vs->sizeHint().width();
     for (QScrollBar* bar : {h, vs}) bar->blockSignals(true);
@@ -138,10 +138,10 @@ LayoutResult layoutImageView(const ImageViewControls& v, MainViewState state) {
     h->setVisible(r.hScrollVisible);
     vs->setVisible(r.vScrollVisible);
 
-    v.lblFN->move(twipsToPixels(r.fileNameLeft, tpp), twipsToPixels(r.fileNameTop, tpp));
+    v.fileNameLabel->move(twipsToPixels(r.fileNameLeft, tpp), twipsToPixels(r.fileNameTop, tpp));
     // Kept inside the window when the font makes the frame taller than the layout expects.
-    const int valuesTop = std::min(twipsToPixels(r.valuesTop, tpp), v.area->height() - v.fraValues->height() - 2);
-    v.fraValues->move(twipsToPixels(r.valuesLeft, tpp), valuesTop);
+    const int valuesTop = std::min(twipsToPixels(r.valuesTop, tpp), v.area->height() - v.valuesFrame->height() - 2);
+    v.valuesFrame->move(twipsToPixels(r.valuesLeft, tpp), valuesTop);
     return r;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What every image view of the program has (the main window's and the ROI display
-// window's): the viewport picBox1 with the image box picBox2, the hidden picture holder
-// picBox3, two scroll bars, the file-name line lblFN and the readout frame fraValues;
+// window's): the viewport with the image box, the holder of the unscaled picture, two
+// scroll bars, the file-name line and the readout frame "Values";
 // their layout in twips; the zoomed image box; the ten-item Zoom menu with its one
 // check mark; and printing and saving the picture the image box shows.
 #include <QObject>
@@ -29,23 +29,24 @@ struct SaveNameRule;
 struct Session;
 class UiServices;
 
+// The controls of one image view, with their object names.
 struct ImageViewControls {
-    QWidget* area = nullptr;          // the window's inner area, parent of the controls
-    QFrame* picBox1 = nullptr;        // the viewport, one-pixel border
-    QWidget* viewportArea = nullptr;  // inside picBox1's border; picBox2 moves in it
-    ImageBox* picBox2 = nullptr;
-    PictureHolder* picBox3 = nullptr;
-    QScrollBar* hsbBox1 = nullptr;  // hidden until the layout shows them
-    QScrollBar* vsbBox1 = nullptr;
-    QLabel* lblFN = nullptr;        // "File name: ", 6960 twips wide, centred text
-    QGroupBox* fraValues = nullptr;  // "Values", filled by fillReadoutFrame (ReadoutFrame.h)
+    QWidget* area = nullptr;                    // the window's inner area, parent of the controls
+    QFrame* viewport = nullptr;                 // picBox1: one-pixel border
+    QWidget* viewportArea = nullptr;            // inside the viewport's border; the image box moves in it
+    ImageBox* imageBox = nullptr;               // picBox2
+    PictureHolder* pictureHolder = nullptr;     // picBox3: the unscaled picture
+    QScrollBar* horizontalScrollBar = nullptr;  // hsbBox1; hidden until the layout shows them
+    QScrollBar* verticalScrollBar = nullptr;    // vsbBox1
+    QLabel* fileNameLabel = nullptr;            // lblFN: "File name: ", 6960 twips wide, centred text
+    QGroupBox* valuesFrame = nullptr;           // fraValues: "Values", filled by fillReadoutFrame (ReadoutFrame.h)
 };
 
-// Creates the controls on area. Moving a scroll bar moves picBox2 inside the viewport
-// to minus its position.
+// Creates the controls on area. Moving a scroll bar moves the image box inside the
+// viewport to minus its position.
 ImageViewControls createImageViewControls(QWidget* area);
 
-// The image box at a scale of the bitmap held in picBox3: sized to the bitmap's size
+// The image box at a scale of the bitmap held in the picture holder: sized to the bitmap's size
 // times the scale, painted with the picture, with the bitmap's image coordinates.
 // False, with nothing changed, when the box would exceed what the scroll bars can
 // reach in area (zoomWithinLimit).

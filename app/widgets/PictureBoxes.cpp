@@ -12,7 +12,7 @@
 
 namespace quorvix {
 
-PictureHolder::PictureHolder(QWidget* parent) : QWidget(parent) { hide(); }
+PictureHolder::PictureHolder(QObject* parent) : QObject(parent) {}
 
 bool PictureHolder::loadPicture(const QString& path) {
     QImage loaded;
@@ -21,7 +21,6 @@ bool PictureHolder::loadPicture(const QString& path) {
         return false;
     }
     picture_ = loaded.convertToFormat(QImage::Format_RGB32);
-    resize(picture_.size());
     return true;
 }
 
@@ -42,7 +41,6 @@ bool PictureHolder::loadDisplayPicture(const Session& session, bool bitmapWritte
         return false;
     }
     picture_ = std::move(own);
-    resize(picture_.size());
     return true;
 }
 
@@ -63,10 +61,7 @@ void PictureHolder::preparePicture(int width, int height) {
     }
 }
 
-void PictureHolder::setPicture(const QImage& picture) {
-    picture_ = picture.convertToFormat(QImage::Format_RGB32);
-    resize(picture_.size());
-}
+void PictureHolder::setPicture(const QImage& picture) { picture_ = picture.convertToFormat(QImage::Format_RGB32); }
 
 void PictureHolder::clearPicture() { picture_ = QImage(); }
 

@@ -1,8 +1,9 @@
 #pragma once
+// The picture boxes of an image view: the holder of the unscaled picture, the image box
+// that shows it stretched (and reports the mouse in image coordinates), and the
+// rectangle outlines drawn on the image box.
 #include <future>
-// The picture boxes of an image view: the hidden holder of the unscaled picture, the
-// image box that shows it stretched (and reports the mouse in image coordinates), and
-// the rectangle outlines drawn on the image box.
+
 #include <QImage>
 #include <QPointF>
 #include <QWidget>
@@ -15,12 +16,14 @@ namespace quorvix {
 
 struct Session;
 
-// Holds a picture at one screen pixel per picture pixel; never shown.
-class PictureHolder : public QWidget {
+// Holds the unscaled picture of an image view, one screen pixel per picture pixel; the
+// image box shows it stretched. Not a widget: only its object name makes it findable
+// among the view's controls.
+class PictureHolder : public QObject {
     Q_OBJECT
 
 public:
-    explicit PictureHolder(QWidget* parent = nullptr);
+    explicit PictureHolder(QObject* parent = nullptr);
     // Loads a picture of the program's own installation (the logo) with the platform's
     // decoders; an unreadable file leaves the holder empty. Returns whether a picture
     // was loaded.

@@ -5,9 +5,9 @@
 #include <new>
 
 #include "ConverterFiles.h"
-#include "InputConversion.h"
-#include "GreyRows.h"
 #include "ErrorMessageTable.h"
+#include "GreyRows.h"
+#include "InputConversion.h"
 #include "ZvqHeader.h"
 
 namespace conv {

@@ -1,7 +1,6 @@
 #pragma once
-// The file handling around an input converter's conversion: the input opened as a
-// regular file, the output written under a temporary name and renamed over the final
-// name only when complete, and the clean-up with its close-failure rows.
+// The shared conversion flow (ConversionFlow.h) with the ZVQ output's rows, for the
+// converters into ZVQ.
 #include <cstdio>
 #include <functional>
 #include <string>

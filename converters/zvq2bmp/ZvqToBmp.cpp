@@ -6,8 +6,8 @@
 #include <new>
 
 #include "BmpHeaders.h"
+#include "ConversionFlow.h"
 #include "ConverterFiles.h"
-#include "AtomicFile.h"
 #include "ErrorMessageTable.h"
 #include "GreyScaling.h"
 
@@ -75,34 +75,14 @@ int writeBmpFromZvq(std::FILE* in, std::FILE* out, const ZvqLayout& layout) {
 }
 
 ConversionResult convertZvqFileToBmp(const std::string& input, const std::string& output) {
-    ConversionResult result;
-    // Only a regular file: a FIFO or device would block the run or never end.
-    FileHandle in(quorvix::openRegularFileForReading(input));
-    if (!in) {
-        result.fail(zvq::kZvqOpenInput);
-        return result;
-    }
-
     ZvqLayout layout;
-    // Written under a temporary name and renamed over the output only when complete:
-    // a failed run leaves the previous output (or none), never a truncated picture.
-    quorvix::AtomicFile out;
-    result.fail(readZvqLayout(in.get(), layout));
-    if (result.code == 0) {
-        if (sameFile(input, output) || !out.open(output)) result.fail(zvq::kBmpOpenOutput);
-    }
-    if (result.code == 0) {
-        // Unbuffered: each header and chunk write reports its own failure.
-        std::setvbuf(out.get(), nullptr, _IONBF, 0);
-        result.fail(writeBmpFromZvq(in.get(), out.get(), layout));
-    }
-
-    // Clean-up. The input has been read in full by then: its close failure is
-    // reported, but does not fail the run. An output that cannot be closed may be
-    // incomplete, so that fails the run.
-    if (std::fclose(in.release()) != 0) result.closeFailures.push_back(zvq::kZvqCloseInput);
-    if (result.code == 0 && !out.commit()) result.fail(zvq::kBmpCloseOutput);
-    return result;
+    // The input has been read in full when it is closed: its close failure is reported,
+    // but does not fail the run. An output that cannot be committed may be incomplete,
+    // so that fails the run.
+    const FlowRows rows{zvq::kZvqOpenInput, zvq::kZvqCloseInput, zvq::kBmpOpenOutput, zvq::kBmpCloseOutput, false};
+    return convertFile(
+        input, output, rows, [&](std::FILE* in) { return readZvqLayout(in, layout); },
+        [&](std::FILE* in, std::FILE* out) { return writeBmpFromZvq(in, out, layout); });
 }
 
 int convertZvqBytesToBmp(std::span<const std::uint8_t> zvq, std::vector<std::uint8_t>& bmp) {

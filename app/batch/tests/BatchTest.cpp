@@ -201,7 +201,7 @@ protected:
         const RoiRect& r = s.roi.roi1;
         const std::string wavelength =
             s.calibration.available
-                ? pixelToWavelengthText(s, static_cast<std::int32_t>(roundHalfEven(s.analysis.centroid.centroidX)))
+                ? pixelToWavelengthText(s, static_cast<std::int32_t>(roundHalfEven(s.centroid.centroidX)))
                 : "";
         const std::vector<std::string> expected = {file,
                                                    std::to_string(s.image.width),

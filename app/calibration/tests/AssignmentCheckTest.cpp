@@ -17,6 +17,7 @@
 #include <random>
 
 #include "AutoAssign.h"
+#include "CalibrationMessages.h"
 #include "CalibrationPlots.h"
 #include "LampSpectrum.h"
 #include "LineFinding.h"
@@ -119,16 +120,21 @@ TEST(LampSpectrumTest, MeanOfRegionOneFromTheImageValues) {
     s->roi.roi2 = RoiRect{true, 2, 4, 6, 6};
     s->roi.subtract = true;
     s->analysis.intensityInverted = true;
-    const auto spectrum = lampSpectrum(*s);
-    ASSERT_TRUE(spectrum);
+    const auto found = lampSpectrum(*s, s->roi);
+    ASSERT_FALSE(refusalOf(found));
+    const LampSpectrum* spectrum = &std::get<LampSpectrum>(found);
     EXPECT_EQ(spectrum->firstColumn, 2);
     ASSERT_EQ(spectrum->values.size(), 5u);
     for (int x = 2; x <= 6; ++x) EXPECT_DOUBLE_EQ(spectrum->values[static_cast<std::size_t>(x - 2)], 10 * x + 2);
 
     for (auto& v : s->image.intPixels) v = 7;  // nothing can stand out
-    EXPECT_FALSE(lampSpectrum(*s));
+    const auto flat = lampSpectrum(*s, s->roi);
+    ASSERT_TRUE(refusalOf(flat));
+    EXPECT_EQ(refusalOf(flat)->reason, calibration_messages::kAnalysisNotPerformed);
     s->roi.roi1 = RoiRect{true, 2, 1, 9, 3};  // outside the image
-    EXPECT_FALSE(lampSpectrum(*s));
+    const auto outside = lampSpectrum(*s, s->roi);
+    ASSERT_TRUE(refusalOf(outside));
+    EXPECT_EQ(refusalOf(outside)->reason, calibration_messages::regionOutsideImage("2,1,9,3", 8, 6));
 }
 
 // Crowded lines and lines at both ends: the numbers drawn never overlap and stay on the

@@ -81,7 +81,7 @@ double worstColumnError(Session& session, const std::string& folder, const Lamp&
         pairs.push_back(CalibrationPair{found->column, truth.wavelength});
     }
     const CalibrationFit fit = fitCalibration(pairs, degree, kWidth);
-    if (!fit.ok || writeSpecCal(folder, fit, "")) return INFINITY;
+    if (!fit.ok || refusalOf(writeSpecCal(folder, fit, ""))) return INFINITY;
     readCalibration(session, folder + "/SpecCal.txt");
     if (!session.calibration.available) return INFINITY;
     double worst = 0;

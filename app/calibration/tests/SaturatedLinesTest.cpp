@@ -70,8 +70,9 @@ TEST(SaturatedLines, ClippedLinesLeftOutEveryTimeUnclippedNever) {
             loadLamp(*s, c.dataType, c.level, seed);
             s->saturation.keyword = c.keyword;
             s->saturation.userLevel = c.userLevel;
-            const auto spectrum = lampSpectrum(*s);
-            ASSERT_TRUE(spectrum);
+            auto found = lampSpectrum(*s, s->roi);
+            ASSERT_FALSE(refusalOf(found));
+            const LampSpectrum* spectrum = &std::get<LampSpectrum>(found);
             const LineSearch search = findLines(spectrum->values, spectrum->firstColumn);
             const LineSelection selection = leaveOutSaturatedLines(*s, search.lines);
             EXPECT_EQ(selection.kept.size() + selection.leftOut.size(), search.lines.size());

@@ -32,7 +32,7 @@ TEST(SpecCalFile, ReadsBackBitForBit) {
     convtest::TempDir dir;
     const std::array<float, 5> coefficients{531.123456f, 0.0934567891f, -1.23456789e-6f, 4.56789e-11f, -7.891e-15f};
     const CalibrationFit fit = fitOf(coefficients, 4);
-    ASSERT_FALSE(writeSpecCal(dir.path().string(), fit, "note"));
+    ASSERT_FALSE(refusalOf(writeSpecCal(dir.path().string(), fit, "note")));
     RecordingErrorSink sink;
     auto session = std::make_unique<Session>(sink);
     session->image.width = 2048;
@@ -47,22 +47,24 @@ TEST(SpecCalFile, ReadsBackBitForBit) {
 TEST(SpecCalFile, KeepsThePreviousFileAsBackup) {
     convtest::TempDir dir;
     const std::string folder = dir.path().string() + "/";
-    ASSERT_FALSE(writeSpecCal(folder, fitOf({400, 0.5f, 0, 0, 0}, 1), ""));
+    ASSERT_FALSE(refusalOf(writeSpecCal(folder, fitOf({400, 0.5f, 0, 0, 0}, 1), "")));
     EXPECT_FALSE(std::filesystem::exists(dir.file("SpecCal.txt.bak")));
-    ASSERT_FALSE(writeSpecCal(folder, fitOf({410, 0.5f, 0, 0, 0}, 1), ""));
+    ASSERT_FALSE(refusalOf(writeSpecCal(folder, fitOf({410, 0.5f, 0, 0, 0}, 1), "")));
     EXPECT_EQ(convtest::readText(dir.file("SpecCal.txt.bak")), "4.00000000E+02,5.00000000E-01\r\n");
     EXPECT_EQ(convtest::readText(dir.file("SpecCal.txt")), "4.10000000E+02,5.00000000E-01\r\n");
 }
 
 TEST(SpecCalFile, ReportsAFolderItCannotWriteAndLeavesTheOldFile) {
     convtest::TempDir dir;
-    const auto missing = writeSpecCal(dir.file("no-such-folder"), fitOf({400, 0.5f, 0, 0, 0}, 1), "");
+    const auto written = writeSpecCal(dir.file("no-such-folder"), fitOf({400, 0.5f, 0, 0, 0}, 1), "");
+    const Refusal* missing = refusalOf(written);
     ASSERT_TRUE(missing);
-    EXPECT_EQ(*missing, "Error - cannot write the calibration file (" + dir.file("no-such-folder/SpecCal.txt") + ")");
+    EXPECT_EQ(missing->reason,
+              "Error - cannot write the calibration file (" + dir.file("no-such-folder/SpecCal.txt") + ")");
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into a read-only folder";
-    ASSERT_FALSE(writeSpecCal(dir.path().string(), fitOf({400, 0.5f, 0, 0, 0}, 1), ""));
+    ASSERT_FALSE(refusalOf(writeSpecCal(dir.path().string(), fitOf({400, 0.5f, 0, 0, 0}, 1), "")));
     ::chmod(dir.path().c_str(), 0500);
-    EXPECT_TRUE(writeSpecCal(dir.path().string(), fitOf({410, 0.5f, 0, 0, 0}, 1), ""));
+    EXPECT_TRUE(refusalOf(writeSpecCal(dir.path().string(), fitOf({410, 0.5f, 0, 0, 0}, 1), "")));
     ::chmod(dir.path().c_str(), 0700);
     EXPECT_EQ(convtest::readText(dir.file("SpecCal.txt")), "4.00000000E+02,5.00000000E-01\r\n");
 }

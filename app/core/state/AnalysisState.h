@@ -1,5 +1,7 @@
 #pragma once
 // Data thresholds, intensity inversion, projections with their limits, centroid.
+// The options live in AnalysisState; the projections and the centroid are results
+// (AnalysisResultsPart in SessionParts.h).
 #include <array>
 #include <cstdint>
 #include <string>
@@ -65,15 +67,12 @@ struct HistogramOptions {
     bool dataMarkers = false;  // mark the data thresholds; false: the display thresholds
 };
 
+// The analysis options the user sets.
 struct AnalysisState {
     DataThresholds dataThresholds;
     bool intensityInverted = false;  // "&Invert (Maximum - Intensity)"
-    XProjection xProjection;
-    YProjection yProjection;
-    std::int32_t area = 0;
     ProjectionLimits xLimits;
     ProjectionLimits yLimits;
-    CentroidMeasurement centroid;
     HistogramOptions histogram;
 };
 

@@ -13,9 +13,9 @@ void resetPerImageState(Session& s, T minimum, T maximum) {
     s.roiImage.height = s.image.height;
     s.roiImage.upToDate = false;
     s.roiHistogram.upToDate = false;
-    s.analysis.xProjection.upToDate = false;
-    s.analysis.yProjection.upToDate = false;
-    s.analysis.centroid = {};
+    s.xProjection.upToDate = false;
+    s.yProjection.upToDate = false;
+    s.centroid = {};
     s.analysis.intensityInverted = false;
     s.display.displayInverted = false;
     s.roi.roi1 = RoiRect{false, 1, 1, static_cast<std::int16_t>(s.image.width),

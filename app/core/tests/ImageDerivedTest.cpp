@@ -122,8 +122,8 @@ void dirtyEverything(Session& s) {
     s.roiImage = {};
     s.roiImage.upToDate = true;
     s.roiHistogram.upToDate = true;
-    s.analysis.xProjection.upToDate = s.analysis.yProjection.upToDate = true;
-    s.analysis.centroid.xUpToDate = s.analysis.centroid.yUpToDate = true;
+    s.xProjection.upToDate = s.yProjection.upToDate = true;
+    s.centroid.xUpToDate = s.centroid.yUpToDate = true;
 }
 
 TEST(PostLoadResetTest, ResetsEveryPerImageRecord) {
@@ -170,8 +170,8 @@ TEST(PostLoadResetTest, ResetsEveryPerImageRecord) {
     EXPECT_EQ(s->roiImage.height, 512);
 
     EXPECT_FALSE(s->roiImage.upToDate || s->roiHistogram.upToDate);
-    EXPECT_FALSE(s->analysis.xProjection.upToDate || s->analysis.yProjection.upToDate);
-    EXPECT_FALSE(s->analysis.centroid.xUpToDate || s->analysis.centroid.yUpToDate);
+    EXPECT_FALSE(s->xProjection.upToDate || s->yProjection.upToDate);
+    EXPECT_FALSE(s->centroid.xUpToDate || s->centroid.yUpToDate);
 }
 
 TEST(PostLoadResetTest, FloatImageThresholdsAndNonPowerOfTwoZoom) {

@@ -93,6 +93,10 @@ TEST(AxisPlan, NarrowOrDecreasingCalibrationFallsBackToPixelsWithAMessageEachTim
         EXPECT_FALSE(planSpectrumAxes(*f.s).wavelengthMode);
         EXPECT_EQ(f.sink.messages.size(), c.messages);
         for (const auto& m : f.sink.messages) EXPECT_EQ(m, plots_messages::kWavelengthRevertsToPixels);
+        // From the parts, the plan says why and nothing more is shown.
+        const AxisPlan fromParts = planSpectrumAxes(*f.s, *f.s);
+        EXPECT_EQ(fromParts.wavelengthRefused.has_value(), c.messages > 0);
+        EXPECT_EQ(f.sink.messages.size(), c.messages);
         EXPECT_EQ(f.s->roi.xUnitsWavelength, c.wavelengthUnits);  // the setting is not changed
     }
 }

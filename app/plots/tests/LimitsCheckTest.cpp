@@ -59,7 +59,7 @@ TEST(LimitsCheck, ApplyStoresIntoThePlottedScaleOrShowsTheMessage) {
     RecordingErrorSink sink;
     auto s = testing::makeSession(sink);
     testing::loadIntImage(*s, 4, 4, [](int x, int y) { return x + y; });
-    XProjection& p = s->analysis.xProjection;
+    XProjection& p = s->xProjection;
     p.sumMin = 20;
     p.sumMax = 80;
     p.meanMin = 5;
@@ -85,6 +85,13 @@ TEST(LimitsCheck, ApplyStoresIntoThePlottedScaleOrShowsTheMessage) {
     EXPECT_EQ(sink.messages, std::vector<std::string>{std::string(plots_messages::kLowerLimitNotBelowUpper)});
     EXPECT_EQ(l.sumLower, 30);
 
+    // From the parts, the refusal carries the message and nothing is shown.
+    const Outcome<Done> refused = applyProjectionLimits(*s, *s, ProjectionAxis::X, "abc", "80");
+    ASSERT_TRUE(refusalOf(refused));
+    EXPECT_EQ(refusalOf(refused)->reason, plots_messages::kLowerLimitNotNumeric);
+    EXPECT_EQ(sink.messages.size(), 1u);
+    EXPECT_EQ(l.sumLower, 30);
+
     // The Y limits are separate.
     s->analysis.yLimits.scaleIsMean = true;
     EXPECT_TRUE(applyProjectionLimits(*s, ProjectionAxis::Y, "1", "2"));
@@ -95,8 +102,8 @@ TEST(LimitsCheck, ApplyStoresIntoThePlottedScaleOrShowsTheMessage) {
 TEST(LimitsCheck, DialogTextsUseTheReadoutPattern) {
     RecordingErrorSink sink;
     auto s = testing::makeSession(sink);
-    s->analysis.yProjection.meanMin = 2.25;
-    s->analysis.yProjection.meanMax = 7.123456;
+    s->yProjection.meanMin = 2.25;
+    s->yProjection.meanMax = 7.123456;
     ProjectionLimits& l = s->analysis.yLimits;
     l.scaleIsMean = true;
     l.meanLowerText = "2.25";

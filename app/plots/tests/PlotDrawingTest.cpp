@@ -114,7 +114,7 @@ struct SpectrumFixture {
         testing::loadIntImage(*s, 10, 2, [](int x, int) { return x; });
         s->names.baseName = "shot";
         s->names.extension = std::string(".zvq");
-        for (std::size_t i = 0; i < means.size(); ++i) s->analysis.xProjection.mean[i + 1] = means[i];
+        for (std::size_t i = 0; i < means.size(); ++i) s->xProjection.mean[i + 1] = means[i];
         ProjectionLimits& l = s->analysis.xLimits;
         l.scaleIsMean = true;
         l.meanLower = lower;
@@ -340,7 +340,7 @@ TEST(PlotDrawing, SpectrumAndProfileReadouts) {
     }
 
     // The profile rounds the position to the nearest unit instead of flooring it.
-    f.s->analysis.yProjection.mean[1] = 0.5;
+    f.s->yProjection.mean[1] = 0.5;
     f.s->analysis.yLimits.meanUpper = 1;
     const AxisPlan profile = planProfileAxes(*f.s);
     const PlotDrawing pd = drawProfile(*f.s, profile, screen());

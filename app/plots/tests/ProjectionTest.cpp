@@ -37,7 +37,7 @@ TEST(Projection, SumsMeansExtremesAndLimitsOverWholeImage) {
     f.s->roi.projectionMean = false;
 
     computeXProjection(*f.s);
-    const XProjection& x = f.s->analysis.xProjection;
+    const XProjection& x = f.s->xProjection;
     EXPECT_EQ(slice(x.sum, 1, 3), (std::vector<double>{5, 7, 9}));
     EXPECT_EQ(slice(x.mean, 1, 3), (std::vector<double>{2.5, 3.5, 4.5}));
     EXPECT_EQ(x.sumMin, 5);
@@ -45,7 +45,7 @@ TEST(Projection, SumsMeansExtremesAndLimitsOverWholeImage) {
     EXPECT_EQ(x.meanMin, 2.5);
     EXPECT_EQ(x.meanMax, 4.5);
     EXPECT_TRUE(x.upToDate);
-    EXPECT_EQ(f.s->analysis.area, 6);
+    EXPECT_EQ(f.s->area, 6);
 
     const ProjectionLimits& l = f.s->analysis.xLimits;
     EXPECT_FALSE(l.scaleIsMean);
@@ -59,7 +59,7 @@ TEST(Projection, SumsMeansExtremesAndLimitsOverWholeImage) {
     EXPECT_EQ(l.meanUpperText, "4.5");
 
     computeYProjection(*f.s);
-    const YProjection& y = f.s->analysis.yProjection;
+    const YProjection& y = f.s->yProjection;
     EXPECT_EQ(slice(y.sum, 1, 2), (std::vector<double>{6, 15}));
     EXPECT_EQ(slice(y.mean, 1, 2), (std::vector<double>{2, 5}));
     EXPECT_EQ(y.meanMin, 2);
@@ -74,7 +74,7 @@ TEST(Projection, InversionReflectsValuesWithinTheirRangeAndKeepsExtremes) {
     fillRoiImage(*f.s);
     f.s->analysis.intensityInverted = true;
     computeXProjection(*f.s);
-    const XProjection& x = f.s->analysis.xProjection;
+    const XProjection& x = f.s->xProjection;
     EXPECT_EQ(slice(x.sum, 1, 3), (std::vector<double>{5, 2, 4}));
     EXPECT_EQ(slice(x.mean, 1, 3), (std::vector<double>{5, 2, 4}));
     EXPECT_EQ(x.sumMin, 2);
@@ -93,13 +93,13 @@ TEST(Projection, MeanExtremesFollowTheColumnsOfTheSumExtremes) {
     setRoi1(*f.s, 2, 1, 3, 2);
     fillRoiImage(*f.s);
     computeXProjection(*f.s);
-    const XProjection& x = f.s->analysis.xProjection;
+    const XProjection& x = f.s->xProjection;
     EXPECT_EQ(slice(x.sum, 2, 3), (std::vector<double>{2, 9}));
     EXPECT_EQ(x.sumMin, 2);
     EXPECT_EQ(x.meanMin, 1);
     EXPECT_EQ(x.sumMax, 9);
     EXPECT_EQ(x.meanMax, 4.5);
-    EXPECT_EQ(f.s->analysis.area, 4);
+    EXPECT_EQ(f.s->area, 4);
 }
 
 // Integer image 4 x 2, values 10 * x + y (11 ... 42), with data thresholds.
@@ -125,13 +125,13 @@ TEST(Projection, DataThresholdsLeavePixelsOutOfSumsAndAreaButNotOutOfTheDivisor)
         f.s->analysis.dataThresholds.lowerInt = c.lower;
         f.s->analysis.dataThresholds.upperInt = c.upper;
         computeXProjection(*f.s);
-        EXPECT_EQ(slice(f.s->analysis.xProjection.sum, 1, 4), c.xSums);
-        EXPECT_EQ(f.s->analysis.xProjection.mean[2], c.xSums[1] / 2);
-        EXPECT_EQ(f.s->analysis.area, c.area);
+        EXPECT_EQ(slice(f.s->xProjection.sum, 1, 4), c.xSums);
+        EXPECT_EQ(f.s->xProjection.mean[2], c.xSums[1] / 2);
+        EXPECT_EQ(f.s->area, c.area);
         computeYProjection(*f.s);
-        EXPECT_EQ(slice(f.s->analysis.yProjection.sum, 1, 2), c.ySums);
-        EXPECT_EQ(f.s->analysis.yProjection.mean[1], c.ySums[0] / 4);
-        EXPECT_EQ(f.s->analysis.area, c.area);
+        EXPECT_EQ(slice(f.s->yProjection.sum, 1, 2), c.ySums);
+        EXPECT_EQ(f.s->yProjection.mean[1], c.ySums[0] / 4);
+        EXPECT_EQ(f.s->area, c.area);
     }
 }
 
@@ -145,11 +145,11 @@ TEST(Projection, FloatThresholdsIncludeTheirBoundsAndNeverANaN) {
     f.s->analysis.dataThresholds.lowerFloat = 1.5f;
     f.s->analysis.dataThresholds.upperFloat = 2.5f;
     computeXProjection(*f.s);
-    const XProjection& x = f.s->analysis.xProjection;
+    const XProjection& x = f.s->xProjection;
     EXPECT_EQ(slice(x.sum, 1, 3), (std::vector<double>{4.0, 0.0, 2.0}));
     EXPECT_EQ(slice(x.mean, 1, 3), (std::vector<double>{2.0, 0.0, 1.0}));
     EXPECT_FALSE(std::signbit(x.sum[2]));
-    EXPECT_EQ(f.s->analysis.area, 3);
+    EXPECT_EQ(f.s->area, 3);
 }
 
 // RoI 1 rows 1 ... 2 minus RoI 2 rows 3 ... 4: the test reads the RoI 1 pixel, the sum
@@ -164,10 +164,10 @@ TEST(Projection, ThresholdTestReadsTheImageAtRoi1WhileTheDifferenceIsAdded) {
     fillRoiImage(*f.s);
     f.s->analysis.dataThresholds.lowerInt = 10;  // excludes image value 5, keeps 20 (difference 5)
     computeXProjection(*f.s);
-    const XProjection& x = f.s->analysis.xProjection;
+    const XProjection& x = f.s->xProjection;
     EXPECT_EQ(x.sum[1], 30 - 10);
     EXPECT_EQ(x.sum[2], (20 - 15) + (40 - 10));
-    EXPECT_EQ(f.s->analysis.area, 3);
+    EXPECT_EQ(f.s->area, 3);
 }
 
 TEST(Projection, UpToDateProjectionIsReusedUntilInvalidated) {
@@ -178,21 +178,21 @@ TEST(Projection, UpToDateProjectionIsReusedUntilInvalidated) {
     ProjectionLimits& l = f.s->analysis.xLimits;
     l.lowerManual = true;
     l.meanLower = -7;
-    f.s->analysis.area = 999;
-    f.s->analysis.xProjection.sum[1] = 12345;
+    f.s->area = 999;
+    f.s->xProjection.sum[1] = 12345;
 
     computeXProjection(*f.s);
-    EXPECT_EQ(f.s->analysis.area, 999);
+    EXPECT_EQ(f.s->area, 999);
     EXPECT_TRUE(l.lowerManual);
     EXPECT_EQ(l.meanLower, -7);
-    EXPECT_EQ(f.s->analysis.xProjection.sum[1], 12345);
+    EXPECT_EQ(f.s->xProjection.sum[1], 12345);
 
-    f.s->analysis.xProjection.upToDate = false;
+    f.s->xProjection.upToDate = false;
     computeXProjection(*f.s);
-    EXPECT_EQ(f.s->analysis.area, 12);
+    EXPECT_EQ(f.s->area, 12);
     EXPECT_FALSE(l.lowerManual);
     EXPECT_EQ(l.meanLower, 2);  // column 1: (1 + 2 + 3) / 3
-    EXPECT_EQ(f.s->analysis.xProjection.sum[1], 6);
+    EXPECT_EQ(f.s->xProjection.sum[1], 6);
 }
 
 TEST(Projection, RoiImageThatDoesNotMatchRoi1IsNotRead) {
@@ -203,13 +203,13 @@ TEST(Projection, RoiImageThatDoesNotMatchRoi1IsNotRead) {
     f.s->roiImage.intPixels.resize(3);  // too small for the region
     computeXProjection(*f.s);
     computeYProjection(*f.s);
-    EXPECT_FALSE(f.s->analysis.xProjection.upToDate);
-    EXPECT_FALSE(f.s->analysis.yProjection.upToDate);
+    EXPECT_FALSE(f.s->xProjection.upToDate);
+    EXPECT_FALSE(f.s->yProjection.upToDate);
     setRoi1(*f.s, 1, 1, 5, 4);  // one column beyond the image, with a ROI image to match
     f.s->roiImage.width = 5;
     f.s->roiImage.intPixels.assign(20, 1);
     computeXProjection(*f.s);
-    EXPECT_FALSE(f.s->analysis.xProjection.upToDate);
+    EXPECT_FALSE(f.s->xProjection.upToDate);
 }
 
 // Reference: the per-column and per-row loops exactly as the projection is defined,
@@ -286,11 +286,11 @@ TEST(Projection, SumsMatchTheDefiningLoopsBitForBit) {
             referenceProjections<float>(*f.s, xs, ys, area);
         else
             referenceProjections<std::int32_t>(*f.s, xs, ys, area);
-        EXPECT_TRUE(sameBits(slice(f.s->analysis.xProjection.sum, 3, 39), xs));
-        EXPECT_TRUE(sameBits(slice(f.s->analysis.yProjection.sum, 2, 24), ys));
-        EXPECT_EQ(f.s->analysis.area, area);
+        EXPECT_TRUE(sameBits(slice(f.s->xProjection.sum, 3, 39), xs));
+        EXPECT_TRUE(sameBits(slice(f.s->yProjection.sum, 2, 24), ys));
+        EXPECT_EQ(f.s->area, area);
         EXPECT_LT(area, 37 * 23);  // the thresholds did leave pixels out
-        EXPECT_EQ(f.s->analysis.yProjection.mean[5], ys[3] / 37);
+        EXPECT_EQ(f.s->yProjection.mean[5], ys[3] / 37);
     }
 }
 

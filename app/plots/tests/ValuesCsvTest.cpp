@@ -26,7 +26,7 @@ struct CsvFixture {
         testing::setRoi1(*s, 10, 2, 12, 3);
         s->names.folder = "/data/run/";
         s->names.baseName = "img";
-        XProjection& x = s->analysis.xProjection;
+        XProjection& x = s->xProjection;
         const double means[] = {1.5, 0.25, 2000000};
         const double sums[] = {1e15, 123456789012345, -0.25};
         for (int i = 0; i < 3; ++i) {
@@ -34,8 +34,8 @@ struct CsvFixture {
             x.sum[static_cast<std::size_t>(10 + i)] = sums[i];
         }
         s->analysis.xLimits.scaleIsMean = true;
-        s->analysis.yProjection.mean[2] = 1.0 / 3;
-        s->analysis.yProjection.mean[3] = -1e-5;
+        s->yProjection.mean[2] = 1.0 / 3;
+        s->yProjection.mean[3] = -1e-5;
         s->analysis.yLimits.scaleIsMean = true;
         dir = fs::path(::testing::TempDir()) /
               ("plots_csv_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));

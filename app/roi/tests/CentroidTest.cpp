@@ -20,7 +20,7 @@ protected:
     void xMeans(int first, const std::vector<double>& means) {
         session->roi.roi1.minX = static_cast<std::int16_t>(first);
         session->roi.roi1.maxX = static_cast<std::int16_t>(first + static_cast<int>(means.size()) - 1);
-        for (std::size_t i = 0; i < means.size(); ++i) session->analysis.xProjection.mean[first + i] = means[i];
+        for (std::size_t i = 0; i < means.size(); ++i) session->xProjection.mean[first + i] = means[i];
     }
 
     RecordingErrorSink sink;
@@ -46,16 +46,16 @@ TEST_F(CentroidTest, XWeightsAboveTheLowerDataThreshold) {
         SCOPED_TRACE(c.name);
         xMeans(10, c.means);
         session->analysis.dataThresholds.lowerInt = c.lower;
-        session->analysis.centroid.xUpToDate = false;
+        session->centroid.xUpToDate = false;
         computeCentroidX(*session);
-        EXPECT_DOUBLE_EQ(session->analysis.centroid.centroidX, c.centroid);
-        EXPECT_TRUE(session->analysis.centroid.xUpToDate);
+        EXPECT_DOUBLE_EQ(session->centroid.centroidX, c.centroid);
+        EXPECT_TRUE(session->centroid.xUpToDate);
         EXPECT_EQ(centroidTexts(*session).x, c.shown);
     }
 }
 
 TEST_F(CentroidTest, YWeightsAboveTheProfileMinimumWithinTheThresholds) {
-    YProjection& p = session->analysis.yProjection;
+    YProjection& p = session->yProjection;
     session->roi.roi1.minY = 1;
     session->roi.roi1.maxY = 3;
     p.mean[1] = 2;
@@ -63,23 +63,23 @@ TEST_F(CentroidTest, YWeightsAboveTheProfileMinimumWithinTheThresholds) {
     p.mean[3] = 6;
     p.meanMin = 2;
     computeCentroidY(*session);
-    EXPECT_DOUBLE_EQ(session->analysis.centroid.centroidY, 16.0 / 6);
+    EXPECT_DOUBLE_EQ(session->centroid.centroidY, 16.0 / 6);
     EXPECT_EQ(centroidTexts(*session).y, "2.67");
 
     // The upper data threshold drops row 3 (6 > 5): weights 0, 2 give row 2.
     session->analysis.dataThresholds.upperInt = 5;
-    session->analysis.centroid.yUpToDate = false;
+    session->centroid.yUpToDate = false;
     computeCentroidY(*session);
-    EXPECT_DOUBLE_EQ(session->analysis.centroid.centroidY, 2.0);
+    EXPECT_DOUBLE_EQ(session->centroid.centroidY, 2.0);
 }
 
 TEST_F(CentroidTest, ReusedWhileUpToDate) {
     xMeans(1, {0, 10});
     computeCentroidX(*session);
-    EXPECT_DOUBLE_EQ(session->analysis.centroid.centroidX, 2.0);
-    session->analysis.xProjection.mean[1] = 10;
+    EXPECT_DOUBLE_EQ(session->centroid.centroidX, 2.0);
+    session->xProjection.mean[1] = 10;
     computeCentroidX(*session);
-    EXPECT_DOUBLE_EQ(session->analysis.centroid.centroidX, 2.0);
+    EXPECT_DOUBLE_EQ(session->centroid.centroidX, 2.0);
 }
 
 TEST_F(CentroidTest, FloatImagesUseTheFloatThresholds) {
@@ -87,13 +87,13 @@ TEST_F(CentroidTest, FloatImagesUseTheFloatThresholds) {
     xMeans(1, {0.5, 1.5});
     session->analysis.dataThresholds.lowerFloat = 0.5f;  // the int threshold (0) is not read
     computeCentroidX(*session);
-    EXPECT_DOUBLE_EQ(session->analysis.centroid.centroidX, 2.0);
+    EXPECT_DOUBLE_EQ(session->centroid.centroidX, 2.0);
 }
 
 TEST_F(CentroidTest, WavelengthTextOnlyInWavelengthUnitsWithACalibration) {
     Session& s = *session;
-    s.analysis.centroid.centroidX = 12.5;  // column 12 (half to even)
-    s.analysis.area = 1234;
+    s.centroid.centroidX = 12.5;  // column 12 (half to even)
+    s.area = 1234;
     s.calibration.wavelength[11] = 612.34f;
     s.calibration.wavelength[12] = 700.0f;
     struct Case {

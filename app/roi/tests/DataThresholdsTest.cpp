@@ -32,8 +32,8 @@ protected:
     }
 
     void markAllUpToDate() {
-        session->analysis.xProjection.upToDate = session->analysis.yProjection.upToDate = true;
-        session->analysis.centroid.xUpToDate = session->analysis.centroid.yUpToDate = true;
+        session->xProjection.upToDate = session->yProjection.upToDate = true;
+        session->centroid.xUpToDate = session->centroid.yUpToDate = true;
         session->roiImage.upToDate = session->roiHistogram.upToDate = true;
     }
 
@@ -130,8 +130,8 @@ TEST_F(DataThresholdsTest, ClosingWithoutCloseButtonRestoresTheOpeningValues) {
     EXPECT_EQ(d.upperText, "255");
     EXPECT_EQ(d.upperInt, 255);
     EXPECT_EQ(refreshes, 2);
-    EXPECT_FALSE(session->analysis.xProjection.upToDate || session->analysis.yProjection.upToDate ||
-                 session->analysis.centroid.xUpToDate || session->analysis.centroid.yUpToDate);
+    EXPECT_FALSE(session->xProjection.upToDate || session->yProjection.upToDate || session->centroid.xUpToDate ||
+                 session->centroid.yUpToDate);
     EXPECT_TRUE(session->roiImage.upToDate && session->roiHistogram.upToDate);
 
     DataThresholdsDialog second(*session);
@@ -156,9 +156,8 @@ TEST_F(DataThresholdsTest, IntensityInversionMarksItsDependentsOutOfDate) {
         markAllUpToDate();
         toggleIntensityInversion(*session);
         EXPECT_EQ(session->analysis.intensityInverted, expectedInverted);
-        EXPECT_FALSE(session->analysis.xProjection.upToDate || session->analysis.yProjection.upToDate ||
-                     session->roiHistogram.upToDate || session->analysis.centroid.xUpToDate ||
-                     session->analysis.centroid.yUpToDate);
+        EXPECT_FALSE(session->xProjection.upToDate || session->yProjection.upToDate || session->roiHistogram.upToDate ||
+                     session->centroid.xUpToDate || session->centroid.yUpToDate);
         EXPECT_TRUE(session->roiImage.upToDate);
     }
 }

@@ -296,8 +296,8 @@ TEST(RoiChangeTest, ApplyMarksEverythingOutOfDateAndCorrectsBrokenRegions) {
     testing::loadIntImage(*session, 50, 40, [](int x, int) { return x; });
     Session& s = *session;
     s.roiImage.upToDate = s.roiHistogram.upToDate = true;
-    s.analysis.xProjection.upToDate = s.analysis.yProjection.upToDate = true;
-    s.analysis.centroid.xUpToDate = s.analysis.centroid.yUpToDate = true;
+    s.xProjection.upToDate = s.yProjection.upToDate = true;
+    s.centroid.xUpToDate = s.centroid.yUpToDate = true;
 
     // As a settings file might leave it: RoI 1 reversed and past the edge, RoI 2
     // reaching below the image.
@@ -310,8 +310,8 @@ TEST(RoiChangeTest, ApplyMarksEverythingOutOfDateAndCorrectsBrokenRegions) {
     EXPECT_TRUE(roiRulesHold(s.roi, 50, 40));
     EXPECT_EQ(s.roiImage.width, 41);
     EXPECT_EQ(s.roiImage.height, 11);
-    EXPECT_FALSE(s.roiImage.upToDate || s.roiHistogram.upToDate || s.analysis.xProjection.upToDate ||
-                 s.analysis.yProjection.upToDate || s.analysis.centroid.xUpToDate || s.analysis.centroid.yUpToDate);
+    EXPECT_FALSE(s.roiImage.upToDate || s.roiHistogram.upToDate || s.xProjection.upToDate || s.yProjection.upToDate ||
+                 s.centroid.xUpToDate || s.centroid.yUpToDate);
 
     // A valid RoI 2 keeps its place; a wrong column range is aligned to RoI 1's.
     s.roi.roi2 = RoiRect{true, 1, 30, 5, 40};

@@ -106,8 +106,8 @@ TEST(SpectrumFitsWriter, BothFormsReadBackThroughCfitsio) {
         session->calibration.available = c.calibrated;
         for (int x = 1; x <= 500; ++x) {
             session->calibration.wavelength[static_cast<std::size_t>(x - 1)] = static_cast<float>(dispersionAt(x));
-            session->analysis.xProjection.mean[static_cast<std::size_t>(x)] = 100 + x % 7 + 1.0 / 3;
-            session->analysis.xProjection.sum[static_cast<std::size_t>(x)] = 10 * (100 + x % 7 + 1.0 / 3);
+            session->xProjection.mean[static_cast<std::size_t>(x)] = 100 + x % 7 + 1.0 / 3;
+            session->xProjection.sum[static_cast<std::size_t>(x)] = 10 * (100 + x % 7 + 1.0 / 3);
         }
         const Spectrum s = spectrumFromSession(*session, c.mean);
         ASSERT_EQ(s.axis.size(), 400u);

@@ -48,7 +48,18 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    enum TableColumn {
+        kNumberColumn,
+        kColumnColumn,
+        kIntensityColumn,
+        kWavelengthColumn,
+        kResidualColumn,
+        kColumnCount
+    };
+
+    // Creates the controls and lays them out (CalibrationWindowLayout.cpp).
     void buildControls();
+    void connectControls();
     void findLinesAgain();
     void chooseLamp();
     void propose();
@@ -75,18 +86,23 @@ private:
     std::string saturatedNote_;
     std::string proposalRefusal_;  // why the last automatic assignment was refused, until the next change
 
-    QComboBox* cboLamp_ = nullptr;
-    QLineEdit* txtFrom_ = nullptr;
-    QLineEdit* txtTo_ = nullptr;
-    QLineEdit* txtSigmas_ = nullptr;
-    PlotCanvas* picSpectrum_ = nullptr;
-    PlotCanvas* picResiduals_ = nullptr;
-    QTableWidget* grdLines_ = nullptr;
-    QComboBox* cboListLine_ = nullptr;
-    QSpinBox* spnDegree_ = nullptr;
-    QLabel* lblvalRms_ = nullptr;
-    QLabel* lblStatus_ = nullptr;
-    QPushButton* cmdWrite_ = nullptr;
+    QComboBox* lampChoice_ = nullptr;
+    QLineEdit* firstWavelengthEdit_ = nullptr;
+    QLineEdit* lastWavelengthEdit_ = nullptr;
+    QLineEdit* sigmasEdit_ = nullptr;
+    PlotCanvas* spectrumPlot_ = nullptr;
+    PlotCanvas* residualPlot_ = nullptr;
+    QTableWidget* lineTable_ = nullptr;
+    QComboBox* listLineChoice_ = nullptr;
+    QSpinBox* degreeChoice_ = nullptr;
+    QLabel* rmsValue_ = nullptr;
+    QLabel* statusLine_ = nullptr;
+    QPushButton* writeButton_ = nullptr;
+    QPushButton* proposeButton_ = nullptr;
+    QPushButton* findButton_ = nullptr;
+    QPushButton* assignButton_ = nullptr;
+    QPushButton* clearButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
 };
 
 }  // namespace quorvix

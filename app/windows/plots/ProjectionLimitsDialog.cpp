@@ -157,9 +157,9 @@ void ProjectionLimitsDialog::reloadPlotWindow() {
 }
 
 void ProjectionLimitsDialog::checkPlotLimitsItem(bool checked) {
-    QWidget* plot = registry_.window(axis_ == ProjectionAxis::X ? windows::kSpectrum : windows::kProfile);
-    if (plot == nullptr) return;
-    if (auto* item = plot->findChild<QAction*>(QStringLiteral("mnuOptionsYScaleLimits"))) item->setChecked(checked);
+    auto* plot = qobject_cast<ProjectionWindow*>(
+        registry_.window(axis_ == ProjectionAxis::X ? windows::kSpectrum : windows::kProfile));
+    if (plot != nullptr) plot->setLimitsItemChecked(checked);
 }
 
 void ProjectionLimitsDialog::discard() {

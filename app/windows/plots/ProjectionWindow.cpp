@@ -159,6 +159,8 @@ void ProjectionWindow::buildMenus() {
     });
 }
 
+void ProjectionWindow::setLimitsItemChecked(bool checked) { yLimits_->setChecked(checked); }
+
 std::string_view ProjectionWindow::limitsName() const {
     return axis_ == ProjectionAxis::X ? windows::kSpectrumLimits : windows::kProfileLimits;
 }
@@ -170,8 +172,8 @@ void ProjectionWindow::load() {
     layout()->activate();
 
     buildRoiImage(session_);
-    AnalysisState& analysis = session_.analysis;
-    const bool recomputed = axis_ == ProjectionAxis::X ? !analysis.xProjection.upToDate : !analysis.yProjection.upToDate;
+    const bool recomputed =
+        axis_ == ProjectionAxis::X ? !session_.xProjection.upToDate : !session_.yProjection.upToDate;
     if (axis_ == ProjectionAxis::X)
         computeXProjection(session_);
     else

@@ -48,6 +48,9 @@ public:
     // The drawing for a surface (the screen's picAxes or a printer page).
     PlotDrawing draw(const PlotSurface& surface) const;
 
+    // The check mark of Options > Y Scale > Limits, which the limits dialog sets while open.
+    void setLimitsItemChecked(bool checked);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

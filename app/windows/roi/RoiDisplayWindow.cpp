@@ -45,13 +45,13 @@ RoiDisplayWindow::RoiDisplayWindow(Session& session, UiServices& services, Windo
 
     view_ = createImageViewControls(central_);
     const ReadoutField readout[] = {kReadoutX, kReadoutY, kReadoutWavelength, kReadoutIntensity, kReadoutGreyscale};
-    const std::vector<QLabel*> values = fillReadoutFrame(view_.fraValues, readout);
+    const std::vector<QLabel*> values = fillReadoutFrame(view_.valuesFrame, readout);
     lblvalX_ = values[0];
     lblvalY_ = values[1];
     lblvalW_ = values[2];
     lblvalI_ = values[3];
     lblvalG_ = values[4];
-    connect(view_.picBox2, &ImageBox::mouseMoved, this, [this](QPointF p, Qt::KeyboardModifiers) { boxMoved(p); });
+    connect(view_.imageBox, &ImageBox::mouseMoved, this, [this](QPointF p, Qt::KeyboardModifiers) { boxMoved(p); });
 
     buildMenus();
     load();
@@ -84,21 +84,21 @@ void RoiDisplayWindow::load() {
     // and the file-name line with half an inch to spare.
     if (const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen()) {
         const QRect area = screen->geometry();
-        const int controls = std::max(view_.fraValues->width(), view_.lblFN->width());
+        const int controls = std::max(view_.valuesFrame->width(), view_.fileNameLabel->width());
         resize(std::max(area.width() / 2, controls + twipsToPixels(720, twipsPerPixel(this))), area.height() / 2);
     }
     // The inner area takes its size now, so that the first zoom and layout see it.
     layout()->activate();
     centreOnScreen(this);
 
-    for (QLabel* label : {view_.lblFN, lblvalX_, lblvalY_, lblvalW_, lblvalG_, lblvalI_}) label->clear();
+    for (QLabel* label : {view_.fileNameLabel, lblvalX_, lblvalY_, lblvalW_, lblvalG_, lblvalI_}) label->clear();
     if (session_.calibration.available) {
         lblvalW_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     } else {
         lblvalW_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
         lblvalW_->setText(QStringLiteral("No Cal"));
     }
-    view_.picBox2->resetCoordinates();
+    view_.imageBox->resetCoordinates();
 
     // The ROI image, its histogram, the thresholds and the bitmap file; a failed write
     // has shown its message.
@@ -111,7 +111,7 @@ void RoiDisplayWindow::load() {
     refreshView("100");
 
     const QString caption = QString::fromStdString(roiFileNameCaption(session_));
-    QLabel* fileName = view_.lblFN;
+    QLabel* fileName = view_.fileNameLabel;
     fileName->setText(caption);
     // 6960 twips, or wider for a long name.
     const int needed = fileName->fontMetrics().horizontalAdvance(caption) + 2 * fileName->fontMetrics().averageCharWidth();
@@ -125,13 +125,13 @@ void RoiDisplayWindow::loadPicture() {
     QImage picture;
     if (pixelBytes > 0 && session_.roiView.buffer.size() >= pixelBytes) picture = uninitializedPicture(r.width, r.height);
     if (picture.isNull()) {
-        view_.picBox3->clearPicture();
+        view_.pictureHolder->clearPicture();
         return;
     }
     // The file holds exactly the buffer: reading it back would only repeat it.
     topDownOpaquePixels(session_.roiView.buffer, r.width, r.height, picture.bits(),
                         static_cast<std::size_t>(picture.bytesPerLine()));
-    view_.picBox3->setPicture(picture);
+    view_.pictureHolder->setPicture(picture);
 }
 
 bool RoiDisplayWindow::refreshView(const std::string& zoomText) {
@@ -184,19 +184,20 @@ void RoiDisplayWindow::saveAsImage() {
     const auto path = resolveSaveName(session_, chosen->toStdString(), kPictureSaveRule);
     if (!path) return;
     if (saveRoiImage(session_, *path))
-        view_.lblFN->setText(QString::fromStdString(fileNameHeader(session_.names.baseName, session_.names.extension)));
+        view_.fileNameLabel->setText(
+            QString::fromStdString(fileNameHeader(session_.names.baseName, session_.names.extension)));
 }
 
 void RoiDisplayWindow::saveAsDisplay() {
-    saveImageBoxAs(session_, services_, this, *view_.picBox2, defaultRoiDisplaySaveName(session_.names));
+    saveImageBoxAs(session_, services_, this, *view_.imageBox, defaultRoiDisplaySaveName(session_.names));
 }
 
 void RoiDisplayWindow::print() {
-    printImageBox(services_, this, *view_.picBox2, fileNameHeader(session_.names.baseName, session_.names.extension));
+    printImageBox(services_, this, *view_.imageBox, fileNameHeader(session_.names.baseName, session_.names.extension));
 }
 
 void RoiDisplayWindow::boxMoved(QPointF p) {
-    if (!view_.picBox2->hasImageCoordinates()) return;
+    if (!view_.imageBox->hasImageCoordinates()) return;
     const RoiReadout r = roiReadout(session_, p.x(), p.y());
     lblvalX_->setText(QString::fromStdString(r.x));
     lblvalY_->setText(QString::fromStdString(r.y));

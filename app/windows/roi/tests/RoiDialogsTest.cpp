@@ -325,7 +325,7 @@ void RoiDialogsTest::centroidReusesWhatIsUpToDate() {
     app.action("mnuAnalysisAreaProperties")->trigger();
     const QString first = shown(window(app, windows::kCentroid), "lblvalX");
     // A marker in the kept result: a second load that recomputed would not show it.
-    app.session->analysis.centroid.centroidX = 42;
+    app.session->centroid.centroidX = 42;
     app.action("mnuAnalysisAreaProperties")->trigger();
     QCOMPARE(shown(window(app, windows::kCentroid), "lblvalX"), QStringLiteral("42.00"));
     // A change of the regions makes it compute again.
