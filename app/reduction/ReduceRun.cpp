@@ -85,6 +85,7 @@ struct Input {
     std::string path;
     std::string zvq;
     std::optional<double> exposure;
+    bool geometryCorrected = false;  // its header says the instrument geometry was applied
 };
 
 struct Run {
@@ -114,10 +115,12 @@ struct Run {
             sink.collectInto(&messages[i]);
             auto session = std::make_unique<Session>(sink);
             session->tempFolder = temp.path();
-            if (!convertImageToZvq(*session, inputs[i].path, inputs[i].zvq))
+            if (!convertImageToZvq(*session, inputs[i].path, inputs[i].zvq)) {
                 anyFailed = true;
-            else
+            } else {
                 inputs[i].exposure = r::inputExposure(inputs[i].path);
+                inputs[i].geometryCorrected = r::inputGeometryCorrected(inputs[i].path);
+            }
             progress.step();
         });
         for (std::string& text : messages) {
@@ -302,6 +305,9 @@ void stack(Run& run) {
     writeAndCommit(run, result, history);
 }
 
+// The mark of a result straightened by the instrument geometry.
+r::FitsCard geometryCard() { return {r::kGeometryCorrectedKey, 1, "instrument geometry applied"}; }
+
 void calibrate(Run& run) {
     const ReduceOptions& o = run.options;
     // Each input's output name, none of them an input or another's.
@@ -317,14 +323,19 @@ void calibrate(Run& run) {
     r::LoadedMasters loaded;
     loadMasters(run, loaded, history);
     const std::vector<Input> inputs = run.convert(o.files, "reading");
-    // Every size checked before the folder is made.
+    // Every size checked, and every SpecGeom.txt beside an input read, before the folder is made.
     for (const auto& source : run.sources(inputs)) r::requireMasterSizes(loaded.masters, source->width(), source->height());
+    std::vector<std::optional<GeometryStep>> geometry(inputs.size());
+    if (o.geometry && o.geometryFor)
+        for (std::size_t i = 0; i < inputs.size(); ++i) geometry[i] = o.geometryFor(inputs[i].path);
     std::error_code ec;
     fs::create_directories(o.outFolder, ec);
     if (!fs::is_directory(o.outFolder, ec)) throw r::ReductionError("cannot create the folder " + o.outFolder);
 
     // Every result is written to its temporary file first and renamed only once all are.
-    // Each frame streams through: read, calibrated and written a band at a time.
+    // Each frame streams through: read, calibrated and written a band at a time; a frame
+    // to be straightened is held whole once calibrated, as the correction moves pixels
+    // across rows.
     std::vector<AtomicFile> written(inputs.size());
     Progress progress("calibrating", inputs.size());
     forEachInParallel(inputs.size(), run.jobs, [&](std::size_t i) {
@@ -339,7 +350,17 @@ void calibrate(Run& run) {
         }
         r::CalibratedSource calibrated(source, loaded.masters, scale);
         lines.push_back("EXPTIME " + exposureText(source.exposure()));
-        written[i] = r::writeFitsFrame(outputs[i], calibrated, lines);
+        if (geometry[i]) {
+            r::Frame frame = r::readWholeFrame(calibrated);
+            geometry[i]->apply(frame.pixels, frame.width, frame.height);
+            lines.push_back("geometry " + geometry[i]->text);
+            written[i] = r::writeFitsFrame(outputs[i], frame, lines, {geometryCard()});
+        } else {
+            // A frame straightened before keeps its mark.
+            std::vector<r::FitsCard> cards;
+            if (inputs[i].geometryCorrected) cards.push_back(geometryCard());
+            written[i] = r::writeFitsFrame(outputs[i], calibrated, lines, cards);
+        }
         ::unlink(inputs[i].zvq.c_str());
         progress.step();
     });
