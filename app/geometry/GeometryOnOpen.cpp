@@ -61,7 +61,9 @@ std::vector<float> floatPixelsOf(const ImageStore& image) {
 std::optional<Transform> applyGeometryBeside(Session& session, std::vector<float>* uncorrected) {
     if (uncorrected) std::vector<float>().swap(*uncorrected);
     session.geometryApplied.clear();
-    const SpecGeomRead read = geometryFor(session.names.folder + session.names.fileName);
+    const SpecGeomRead read = reduction::inputGeometryCorrected(pathInFolder(session.names.folder, session.names.fileName))
+                                  ? SpecGeomRead{}
+                                  : geometryBeside(session.names.folder);
     if (read.error) {
         session.showError(*read.error);
         return std::nullopt;

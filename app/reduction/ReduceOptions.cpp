@@ -27,7 +27,8 @@ bool stepTakes(const ReduceOptions& o, std::string_view name) {
                    name == "--out" || name == "--no-geometry";
         case ReduceStep::Stack:
             return common || name == "--align" || name == "--method" || name == "--kappa" || name == "--bias" ||
-                   name == "--dark" || name == "--flat" || name == "--dark-scale" || name == "-o";
+                   name == "--dark" || name == "--flat" || name == "--dark-scale" || name == "-o" ||
+                   name == "--no-geometry";
     }
     return false;
 }

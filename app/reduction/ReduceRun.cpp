@@ -198,9 +198,13 @@ void commit(AtomicFile& file, std::FILE* out) {
     std::fprintf(out, "Written: %s\n", file.finalPath().c_str());
 }
 
-void writeAndCommit(Run& run, const r::Frame& frame, std::vector<std::string>& history) {
+// The mark of a result straightened by the instrument geometry.
+r::FitsCard geometryCard() { return {r::kGeometryCorrectedKey, 1, "instrument geometry applied"}; }
+
+void writeAndCommit(Run& run, const r::Frame& frame, std::vector<std::string>& history,
+                    const std::vector<r::FitsCard>& cards = {}) {
     history.push_back("EXPTIME " + exposureText(frame.exposure));
-    AtomicFile file = r::writeFitsFrame(run.options.output, frame, history);
+    AtomicFile file = r::writeFitsFrame(run.options.output, frame, history, cards);
     commit(file, run.out);
 }
 
@@ -270,6 +274,28 @@ void stack(Run& run) {
     const std::vector<Input> inputs = run.convert(o.files, "reading");
     CalibratedFrames frames;
     calibrateFrames(run, inputs, loaded.masters, frames, history);
+    // Each frame straightened after its masters, before the alignment: held whole in
+    // memory, as the correction moves pixels across rows.
+    std::vector<r::Frame> straightened(inputs.size());
+    std::vector<std::unique_ptr<r::MemorySource>> straightenedSources;
+    bool allStraightened = true;
+    std::vector<std::optional<GeometryStep>> geometry(inputs.size());
+    if (o.geometry && o.geometryFor)
+        for (std::size_t i = 0; i < inputs.size(); ++i) geometry[i] = o.geometryFor(inputs[i].path);
+    forEachInParallel(inputs.size(), run.jobs, [&](std::size_t i) {
+        if (!geometry[i]) return;
+        straightened[i] = r::readWholeFrame(*frames.pointers[i]);
+        geometry[i]->apply(straightened[i].pixels, straightened[i].width, straightened[i].height);
+    });
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (!geometry[i]) {
+            allStraightened = allStraightened && inputs[i].geometryCorrected;
+            continue;
+        }
+        history.push_back(inputs[i].path + ": geometry " + geometry[i]->text);
+        straightenedSources.push_back(std::make_unique<r::MemorySource>(straightened[i], inputs[i].path));
+        frames.pointers[i] = straightenedSources.back().get();
+    }
 
     std::vector<std::unique_ptr<r::ShiftedSource>> shifted;
     std::vector<r::FrameSource*> combined = frames.pointers;
@@ -302,11 +328,9 @@ void stack(Run& run) {
     r::Frame result = r::combineFrames(combined, combineSettings(run), &report);
     history.push_back(combineText(o, report));
     std::fprintf(run.out, "Frames: %zu, %s\n", inputs.size(), history.back().c_str());
-    writeAndCommit(run, result, history);
+    // Marked when every frame has been straightened (here or before).
+    writeAndCommit(run, result, history, allStraightened ? std::vector<r::FitsCard>{geometryCard()} : std::vector<r::FitsCard>{});
 }
-
-// The mark of a result straightened by the instrument geometry.
-r::FitsCard geometryCard() { return {r::kGeometryCorrectedKey, 1, "instrument geometry applied"}; }
 
 void calibrate(Run& run) {
     const ReduceOptions& o = run.options;

@@ -139,6 +139,32 @@ TEST_F(ReduceGeometry, CalibrateStraightensOnceAsTheBatchDoes) {
     EXPECT_EQ(g2.history.find("geometry"), std::string::npos) << g2.history;
 }
 
+// A stack straightens each calibrated frame before combining: the mean of two copies
+// is the straightened calibrated frame, marked; without the geometry, the plain one.
+TEST_F(ReduceGeometry, StackStraightensEachFrame) {
+    fs::copy_file(file("raw/sci.fits"), file("raw/copy.fits"));
+    const std::vector<std::string> common = {"--align", "none", "--method", "mean", "--bias", file("raw/bias.fits")};
+    for (const bool geometry : {true, false}) {
+        std::vector<std::string> args = {"stack", "-o", file(geometry ? "stack.fits" : "plain.fits")};
+        args.insert(args.end(), common.begin(), common.end());
+        if (!geometry) args.push_back("--no-geometry");
+        args.insert(args.end(), {file("raw/sci.fits"), file("raw/copy.fits")});
+        const auto result = run("quorvix-reduce", args);
+        ASSERT_EQ(result.exitCode, 0) << result.errorText;
+    }
+    ASSERT_EQ(run("quorvix-reduce", {"calibrate", "--no-geometry", "--bias", file("raw/bias.fits"), "--out", file("p"),
+                                     file("raw/sci.fits")}).exitCode, 0);
+    const FitsRead stack = readFits(file("stack.fits")), plain = readFits(file("plain.fits")),
+                   calibrated = readFits(file("p/sci-reduced.fits"));
+    std::vector<float> want = calibrated.pixels;
+    applyTransform(kTransform, want, kWidth, kHeight);
+    EXPECT_LE(largestDifference(stack.pixels, want), 1e-3f);
+    EXPECT_EQ(stack.corrected, 1.0);
+    EXPECT_NE(stack.history.find(file("raw/copy.fits") + ": geometry tilt"), std::string::npos) << stack.history;
+    EXPECT_LE(largestDifference(plain.pixels, calibrated.pixels), 1e-3f);
+    EXPECT_FALSE(plain.corrected.has_value());
+}
+
 TEST_F(ReduceGeometry, UnreadableSpecGeomRefusesTheRun) {
     fs::create_directories(dir.path() / "bad");
     fs::copy_file(file("raw/sci.fits"), file("bad/sci2.fits"));
