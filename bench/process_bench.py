@@ -7,7 +7,9 @@ The commands of one comparison run in rounds, in a new random order in each roun
 that a busy spell of the shared machine does not fall on one of them only; the tables
 give medians over the rounds. Baselines measured in the same run: `cat` of the same
 file, /bin/true for process start, and a numpy + Pillow script writing the same three
-CSV files per frame (reference_batch.py, one process, one frame at a time).
+CSV files per frame (reference_batch.py, on every core with multiprocessing). With
+--before-bin, quorvix-batch of an earlier build runs in the same rounds, for a before
+and after within one run.
 """
 import argparse
 import os
@@ -102,6 +104,32 @@ def table(title, rows, baseline):
               f" {rss / 1e6:12.1f}")
 
 
+def batch_tables(args, here, work, small, big):
+    """quorvix-batch against the numpy + Pillow reference on every core, frames per second."""
+    reference = os.path.join(here, "reference_batch.py")
+    for label, frames, block in (("1024 x 1024", small, 1024 * 1024 * 4), ("6144 x 4096", big, PIXEL_BLOCK_BIG)):
+        out = os.path.join(work, "out")
+        batch = lambda jobs, folder=args.bin: lambda: run(
+            [os.path.join(folder, "quorvix-batch"), "--quiet", "--out", out] + jobs + frames)
+        commands = {
+            "quorvix-batch --jobs 1": batch(["--jobs", "1"]),
+            f"quorvix-batch (default jobs{', ' + args.jobs if args.jobs else ''})": batch([]),
+        }
+        if args.before_bin:
+            commands["quorvix-batch before, default jobs"] = batch([], args.before_bin)
+        commands["numpy + Pillow script, every core"] = lambda: run([sys.executable, reference, "--out", out] + frames)
+        # The large frames take long: half the rounds (at least one).
+        rounds = args.rounds if label.startswith("1024") else max(1, args.rounds // 2)
+        print(f"\nquorvix-batch on {len(frames)} frames of {label}, {rounds} interleaved rounds ...", flush=True)
+        results = measure(commands, rounds)
+        ref_wall, ref_cpu, _ = results["numpy + Pillow script, every core"]
+        print(f"  {'command':<40} {'frames/s':>9} {'wall s':>8} {'cpu s':>8} {'x script':>9} {'x cpu':>7}"
+              f" {'peak RSS MB':>12} {'x pixel block':>14}")
+        for name, (wall, cpu, rss) in results.items():
+            print(f"  {name:<40} {len(frames) / wall:9.1f} {wall:8.2f} {cpu:8.2f} {ref_wall / wall:9.2f}"
+                  f" {ref_cpu / cpu:7.2f} {rss / 1e6:12.1f} {rss / block:14.2f}")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--bin", required=True, help="folder of quorvix-batch and the converters")
@@ -110,6 +138,8 @@ def main():
     parser.add_argument("--small", type=int, default=100, help="1024 x 1024 frames")
     parser.add_argument("--big", type=int, default=10, help="6144 x 4096 frames")
     parser.add_argument("--jobs", default="", help="the default job count shown (informative)")
+    parser.add_argument("--before-bin", help="folder of an earlier build's quorvix-batch, timed alongside")
+    parser.add_argument("--batch-only", action="store_true", help="skip the converter and process-start tables")
     args = parser.parse_args()
 
     here = os.path.dirname(os.path.abspath(__file__))
@@ -120,6 +150,11 @@ def main():
     print(f"Generating {args.small} frames of 1024 x 1024 and {args.big} of 6144 x 4096 in {work} ...", flush=True)
     small = write_frames(os.path.join(work, "small"), args.small, 1024, 1024, 1)
     big = write_frames(os.path.join(work, "big"), args.big, 6144, 4096, 2)
+
+    if args.batch_only:
+        batch_tables(args, here, work, small, big)
+        shutil.rmtree(work, ignore_errors=True)
+        return
 
     # Converters against cat, on the first big frame.
     bmp, zvq = big[0], os.path.join(work, "big.zvq")
@@ -173,26 +208,7 @@ def main():
     results = measure(start_commands, args.rounds * 10)
     table("Process start (a converter whose input is missing) against /bin/true:", results, "/bin/true")
 
-    # quorvix-batch against the numpy + Pillow reference, frames per second.
-    reference = os.path.join(here, "reference_batch.py")
-    for label, frames, block in (("1024 x 1024", small, 1024 * 1024 * 4), ("6144 x 4096", big, PIXEL_BLOCK_BIG)):
-        out = os.path.join(work, "out")
-        batch = lambda jobs: lambda: run([binary("quorvix-batch"), "--quiet", "--out", out] + jobs + frames)
-        commands = {
-            "quorvix-batch --jobs 1": batch(["--jobs", "1"]),
-            f"quorvix-batch (default jobs{', ' + args.jobs if args.jobs else ''})": batch([]),
-            "numpy + Pillow script": lambda: run([sys.executable, reference, "--out", out] + frames),
-        }
-        # The large frames take long: half the rounds (at least one).
-        rounds = args.rounds if label.startswith("1024") else max(1, args.rounds // 2)
-        print(f"\nquorvix-batch on {len(frames)} frames of {label}, {rounds} interleaved rounds ...", flush=True)
-        results = measure(commands, rounds)
-        ref_wall = results["numpy + Pillow script"][0]
-        print(f"  {'command':<40} {'frames/s':>9} {'wall s':>8} {'cpu s':>8} {'x script':>9} {'peak RSS MB':>12}"
-              f" {'x pixel block':>14}")
-        for name, (wall, cpu, rss) in results.items():
-            print(f"  {name:<40} {len(frames) / wall:9.1f} {wall:8.2f} {cpu:8.2f} {ref_wall / wall:9.2f}"
-                  f" {rss / 1e6:12.1f} {rss / block:14.2f}")
+    batch_tables(args, here, work, small, big)
     shutil.rmtree(work, ignore_errors=True)
 
 

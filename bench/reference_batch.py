@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """The reference for quorvix-batch's speed: numpy + Pillow writing the same three CSV
 files per frame (column means, row means, the 256-bin histogram of the whole frame),
-one frame after the other, as a short script would."""
+as a short script would, on every core: the frames are shared among --processes worker
+processes (multiprocessing; default: the usable cores)."""
 import argparse
+import multiprocessing
 import os
 
 import numpy as np
@@ -31,11 +33,16 @@ def analyse(path, out):
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--out", required=True)
+    parser.add_argument("--processes", type=int, default=len(os.sched_getaffinity(0)))
     parser.add_argument("images", nargs="+")
     args = parser.parse_args()
     os.makedirs(args.out, exist_ok=True)
-    for path in args.images:
-        analyse(path, args.out)
+    if args.processes <= 1:
+        for path in args.images:
+            analyse(path, args.out)
+        return
+    with multiprocessing.Pool(args.processes) as pool:
+        pool.starmap(analyse, [(path, args.out) for path in args.images], chunksize=1)
 
 
 if __name__ == "__main__":

@@ -13,7 +13,8 @@ inline constexpr std::string_view kProgramName = "quorvix-batch";
 inline constexpr std::string_view kUsageLine =
     "Usage: quorvix-batch [--analysis FILE] [--out DIR] [--units pixel|wavelength] "
     "[--save-roi bmp|fit|pgm] [--bias FILE] [--dark FILE] [--flat FILE] [--dark-scale auto|none|X] "
-    "[--saturation V] [--no-geometry] [--jobs N] [--quiet] [--shard I/N] [--resume] [--files-from FILE [--null]] IMAGE [IMAGE ...]\n"
+    "[--saturation V] [--no-geometry] [--spectrum-fits native|linear] [--lines FILE] [--jobs N] [--quiet] [--shard I/N] [--resume]\n"
+    "       [--files-from FILE [--null]] IMAGE [IMAGE ...]\n"
     "       quorvix-batch --merge DIR  (--help for details)";
 
 inline constexpr std::string_view kHelpText =
@@ -39,6 +40,13 @@ inline constexpr std::string_view kHelpText =
     "  --units U         first column of the spectrum: pixel or wavelength; default:\n"
     "                    wavelength when SpecCal.txt was read, else pixel\n"
     "  --save-roi EXT    also save the ROI image as BASE-RoI.EXT (bmp, fit or pgm)\n"
+    "  --spectrum-fits F also write the spectrum as BASE-spectrum.fits: native (a table of\n"
+    "                    wavelength or column and flux) or linear (a 1-D image on an even\n"
+    "                    wavelength grid; calibrated images only, others get native)\n"
+    "  --lines FILE      measure each line interval of FILE (lines NAME,W1,W2 in nm, or\n"
+    "                    in columns on an uncalibrated image or after a line units,columns)\n"
+    "                    on every spectrum: the summary gets centroid (moment, Gaussian),\n"
+    "                    FWHM (Gaussian, direct) and equivalent width, each with its error\n"
     "  --jobs N          analyse N images at a time (default: the processor cores it\n"
     "                    may run on); the files written are the same, the summary\n"
     "                    keeps the order of the images, and each job holds up to two\n"
@@ -82,6 +90,7 @@ inline constexpr std::string_view kBadUnits = "--units takes pixel or wavelength
 inline constexpr std::string_view kBadRoiFormat = "--save-roi takes bmp, fit or pgm";
 inline constexpr std::string_view kBadJobs = kBadJobCount;
 inline constexpr std::string_view kNoImage = "no image given";
+inline constexpr std::string_view kBadSpectrumFits = "--spectrum-fits takes native or linear";
 inline constexpr std::string_view kBadSaturation = "--saturation needs a number: the level of a saturated pixel";
 inline constexpr std::string_view kBadShard = "--shard takes I/N with 0 <= I < N";
 inline constexpr std::string_view kMergeAlone = "--merge takes no image, --files-from or --shard";
@@ -103,6 +112,9 @@ inline std::string cannotWriteJournal(std::string_view path) {
 inline std::string cannotWriteManifest(std::string_view path) {
     return "Error - cannot write the shard manifest " + std::string(path);
 }
+inline std::string badLinesFile(std::string_view path, std::string_view problem) {
+    return "Error - cannot read the line intervals file " + std::string(path) + " (" + std::string(problem) + ")";
+}
 inline constexpr std::string_view kNoPrivateTempFolder = "Error - cannot create a private temporary folder";
 
 // Problems of one image.
@@ -113,6 +125,9 @@ inline std::string sameOutputNames(std::string_view otherImage) {
 }
 inline std::string mastersRefused(std::string_view reason) { return "Error - " + std::string(reason) + "; image skipped"; }
 inline constexpr std::string_view kOutOfMemory = "Error - not enough memory for this image; image skipped";
+inline std::string spectrumWouldReplaceInput(std::string_view path) {
+    return "Error - the spectrum " + std::string(path) + " would replace an input image; not saved";
+}
 inline std::string roiSaveWouldReplaceInput(std::string_view path) {
     return "Error - the ROI image " + std::string(path) + " would replace an input image; not saved";
 }

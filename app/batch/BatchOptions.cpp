@@ -23,7 +23,8 @@ ParsedCommand usageError(std::string problem) {
 bool takesValue(std::string_view name) {
     return name == "--analysis" || name == "--out" || name == "--units" || name == "--save-roi" || name == "--jobs" ||
            name == "--bias" || name == "--dark" || name == "--flat" || name == "--dark-scale" ||
-           name == "--saturation" || name == "--shard" || name == "--files-from" || name == "--merge";
+           name == "--saturation" || name == "--shard" || name == "--files-from" || name == "--merge" ||
+           name == "--spectrum-fits" || name == "--lines";
 }
 
 std::optional<std::size_t> parseCount(std::string_view text) {
@@ -97,6 +98,15 @@ std::optional<std::string> storeValue(BatchOptions& options, std::string_view na
         const auto choice = reduction::parseDarkScale(value);
         if (!choice) return std::string(reduction::kBadDarkScale);
         options.darkScale = *choice;
+    } else if (name == "--spectrum-fits") {
+        if (value == "native")
+            options.spectrumFits = spectra::FitsForm::Native;
+        else if (value == "linear")
+            options.spectrumFits = spectra::FitsForm::Linear;
+        else
+            return std::string(bm::kBadSpectrumFits);
+    } else if (name == "--lines") {
+        options.linesFile = value;
     } else if (name == "--saturation") {
         const auto level = parseNumber(value);
         if (!level) return std::string(bm::kBadSaturation);

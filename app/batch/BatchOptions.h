@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "CommandLine.h"
+#include "LineIntervals.h"
 #include "OpenFrame.h"
+#include "SpectrumFits.h"
 
 namespace quorvix {
 
@@ -31,6 +33,9 @@ struct BatchOptions {
     unsigned jobs = 0;  // images analysed at a time; 0: the processor cores it may run on
     reduction::MasterFiles masters;  // each image calibrated by them before its analyses
     reduction::DarkScaleChoice darkScale;
+    std::optional<spectra::FitsForm> spectrumFits;  // NAME-spectrum.fits in this form
+    std::optional<std::string> linesFile;           // the intervals measured into the summary
+    spectra::LineIntervals lines;                   // read from linesFile when the run starts
     std::optional<double> saturation;      // the level of saturated pixels, over each image's own
     std::optional<ShardChoice> shard;      // only this block of the images is analysed
     bool resume = false;                   // images recorded as finished are not analysed again

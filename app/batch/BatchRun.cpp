@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -301,11 +302,31 @@ void planImages(RunShared& run) {
     }
 }
 
+std::vector<std::string> lineNames(const BatchOptions& options) {
+    std::vector<std::string> names;
+    for (const spectra::LineInterval& line : options.lines.lines) names.push_back(line.name);
+    return names;
+}
+
+// The line intervals of --lines, read once for the run; false after a message.
+bool readLines(Session& s, BatchOptions& options) {
+    if (!options.linesFile) return true;
+    const auto text = readWholeFile(*options.linesFile);
+    std::string problem = text ? std::string() : std::string(std::strerror(errno));
+    const auto lines = text ? spectra::parseLineIntervals(*text, problem) : std::nullopt;
+    if (!lines) {
+        s.showError(bm::badLinesFile(*options.linesFile, problem));
+        return false;
+    }
+    options.lines = *lines;
+    return true;
+}
+
 // The shard's summary and its manifest for the merge; false after a message.
 bool writeShardResults(Session& s, const RunShared& run, const std::vector<SummaryRow>& rows, bool anyFailed) {
     const BatchOptions& options = run.options;
     const std::string summary = shardSummaryPath(options);
-    const std::string text = summaryText(rows, options.masters.any(), anyGeometryBeside(options));
+    const std::string text = summaryText(rows, options.masters.any(), anyGeometryBeside(options), lineNames(options));
     if (!writeFileAtomically(summary, text)) {
         s.showError(bm::cannotWriteSummary(summary));
         return false;
@@ -335,17 +356,18 @@ bool writeShardResults(Session& s, const RunShared& run, const std::vector<Summa
 
 const char* batchVersionText() { return QUORVIX_BATCH_VERSION; }
 
-int runBatch(const BatchOptions& options, const StopSignal* stopSignal) {
+int runBatch(const BatchOptions& given, const StopSignal* stopSignal) {
     const std::string programName(bm::kProgramName);
     StderrErrorSink sink(programName);
     auto session = std::make_unique<Session>(sink);
     Session& s = *session;
     s.stopRequested = stopSignal;
 
-    if (options.mergeFolder) return mergeShards(*options.mergeFolder);
+    if (given.mergeFolder) return mergeShards(*given.mergeFolder);
 
+    BatchOptions options = given;
     RunTempFolder runTemp;
-    if (!prepareRun(s, options, runTemp)) return 1;
+    if (!prepareRun(s, options, runTemp) || !readLines(s, options)) return 1;
 
     // The summary describes the run that wrote it: an earlier run's summary goes now,
     // so that an interrupted run leaves none beside files it has partly rewritten.
@@ -405,7 +427,7 @@ int runBatch(const BatchOptions& options, const StopSignal* stopSignal) {
     sink.setPrefix(programName);
     if (options.shard) {
         if (!writeShardResults(s, run, rows, anyFailed)) return 1;
-    } else if (!writeSummaryFile(summary, rows, options.masters.any(), anyGeometryBeside(options))) {
+    } else if (!writeSummaryFile(summary, rows, options.masters.any(), anyGeometryBeside(options), lineNames(options))) {
         s.showError(bm::cannotWriteSummary(summary));
         return 1;
     }

@@ -16,12 +16,13 @@
 #include "InitialValuesFile.h"
 // Several subsystems name their message header Messages.h: take the plot engine's.
 #include "PlotsMessages.h"
-#include "OpenImage.h"
+#include "InProcessOpen.h"
 #include "PostLoadReset.h"
 #include "Projection.h"
 #include "RoiChange.h"
 #include "RoiImageBuild.h"
 #include "RoiSave.h"
+#include "SpectrumFits.h"
 #include "Saturation.h"
 #include "ValuesCsv.h"
 
@@ -30,8 +31,9 @@ namespace {
 
 namespace bm = batch_messages;
 
-// The Open command after the dialog: the open itself, the post-load reset and the
-// initial-values file (read as the program reads it, with its messages). The display
+// The Open command after the dialog: the open itself (the converter's library decoding
+// in this process: the same bytes without a process and a temporary file per image),
+// the post-load reset and the initial-values file (read as the program reads it, with its messages). The display
 // thresholds and picture are not made: no output of the batch depends on them, and
 // their whole-image histogram would cost a pass over every frame.
 bool openLikeFileOpen(Session& s, const std::string& path, const BatchOptions& options,
@@ -39,7 +41,7 @@ bool openLikeFileOpen(Session& s, const std::string& path, const BatchOptions& o
     // With masters, the same pixels as quorvix-reduce calibrate writes.
     const bool opened = masters ? reduction::openCalibratedImage(s, path, masters->masters, masters->history,
                                                                  options.darkScale, bm::mastersRefused)
-                                : reduction::openInputImage(s, path);
+                                : reduction::openInputImage(s, path, &openImageInProcess);
     if (!opened) return false;
     if (options.saturation) s.saturation.userLevel = options.saturation;
     // Straightened by the instrument's geometry, as the program shows it.
@@ -72,6 +74,36 @@ bool chooseUnits(Session& s, UnitsChoice units) {
 void writeValues(Session& s, ValuesPlot plot, const std::string& folder, std::vector<std::string>& written) {
     const std::string path = valuesCsvPath(s, plot, folder);
     if (saveValues(s, plot, path) == SaveValuesResult::Written) written.push_back(path);
+}
+
+// NAME-spectrum.fits beside the value files; the keywords from the image's own FITS
+// header where it has them.
+void writeSpectrumFits(Session& s, spectra::FitsForm form, const std::string& path, const std::string& folder,
+                       const OutputRegistry& outputs, std::vector<std::string>& written) {
+    const std::string fitsPath = spectrumFitsPath(s.names, folder);
+    if (outputs.isInput(fitsPath)) {
+        s.showError(bm::spectrumWouldReplaceInput(fitsPath));
+        return;
+    }
+    spectra::SpectrumMetadata meta;
+    if (reduction::isFitsExtension(s.names.extension)) meta = spectra::metadataFromFits(path);
+    const spectra::Spectrum spectrum = spectra::spectrumFromSession(s, s.analysis.xLimits.scaleIsMean);
+    const spectra::WriteResult result = spectra::writeSpectrumFits(fitsPath, spectrum, meta, {form, false});
+    for (const std::string& message : result.messages) s.showError(message);
+    if (result.written) written.push_back(fitsPath);
+}
+
+// The summary fields of every interval, measured on the spectrum as the analysis shows it.
+std::vector<std::string> measureLines(const Session& s, const spectra::LineIntervals& lines) {
+    const bool mean = s.analysis.xLimits.scaleIsMean;
+    const spectra::Spectrum wavelengths = spectra::spectrumFromSession(s, mean);
+    const spectra::Spectrum columns = spectra::spectrumFromSession(s, mean, true);
+    std::vector<std::string> fields;
+    for (const spectra::LineInterval& line : lines.lines)
+        for (std::string& text :
+             spectra::lineFieldTexts(spectra::measureInterval(wavelengths, columns, lines.units, line)))
+            fields.push_back(std::move(text));
+    return fields;
 }
 
 std::string centroidWavelengthText(Session& s) {
@@ -166,6 +198,9 @@ std::optional<SummaryRow> analyseImage(Session& s, const BatchOptions& options, 
     // centroid window's order: the Area is the Y projection's count.
     computeXProjection(s);
     writeValues(s, ValuesPlot::Spectrum, folder, written);
+    if (options.spectrumFits) writeSpectrumFits(s, *options.spectrumFits, path, folder, outputs, written);
+    std::vector<std::string> lineFields;
+    if (!options.lines.lines.empty()) lineFields = measureLines(s, options.lines);
     computeYProjection(s);
     writeValues(s, ValuesPlot::Profile, folder, written);
     buildRoiHistogram(s);
@@ -175,6 +210,7 @@ std::optional<SummaryRow> analyseImage(Session& s, const BatchOptions& options, 
     SummaryRow row = summaryRowFor(s, path);
     if (masters) row.masters = masters->appliedText();
     row.geometry = geometryApplied;
+    row.lineFields = std::move(lineFields);
 
     if (!options.roiExtension.empty()) {
         // Last: the save makes the saved file's names the current ones, as in the window.

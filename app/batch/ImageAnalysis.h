@@ -28,6 +28,7 @@ struct SummaryRow {
     std::string saturatedPixels;  // in RoI 1; empty when the image has no saturation level
     std::optional<std::string> masters;  // the masters applied ("bias+dark+flat"), when any were given
     std::optional<std::string> geometry;  // the SpecGeom.txt parts applied ("tilt+slant"), when any were
+    std::vector<std::string> lineFields;  // the --lines measurements, lineFieldTexts per interval
 };
 
 // "RoI 1" when RoI 2 takes no part, otherwise "RoI 1 - RoI 2" or "RoI 1 + RoI 2" (the
@@ -43,7 +44,8 @@ SummaryRow summaryRowFor(Session& session, const std::string& file);
 // Opens image number `image` of the options (bmp2zvq, calibration, post-load reset,
 // initial display thresholds), applies the analysis settings file, chooses the X units
 // and, when the ROI image's minimum differs from its maximum, writes the three value
-// files, computes the centroid and saves the ROI image as asked; written receives each
+// files (and the spectrum FITS), computes the centroid, measures the line intervals and
+// saves the ROI image as asked; written receives each
 // file as it is (about to be) written. Every problem has been shown through the
 // session's error sink. Returns the summary line when the analyses ran (a value file or
 // the ROI image that could not be written does not take it away), nothing when the

@@ -26,6 +26,10 @@ std::string roiImagePath(const ImageNames& names, const std::string& folder, con
     return folder + names.baseName + std::string(kRoiImageSuffix) + extension;
 }
 
+std::string spectrumFitsPath(const ImageNames& names, const std::string& folder) {
+    return folder + names.baseName + "-spectrum.fits";
+}
+
 std::string summaryPath(const BatchOptions& options) {
     const std::string folder = options.outFolder ? outputFolderFor(options, ImageNames{})
                                                  : splitImagePath(options.images.front()).folder;

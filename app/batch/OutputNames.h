@@ -32,6 +32,9 @@ std::string valuesCsvPath(const Session& session, ValuesPlot plot, const std::st
 // folder + base name + "-RoI" + extension.
 std::string roiImagePath(const ImageNames& names, const std::string& folder, const std::string& extension);
 
+// folder + base name + "-spectrum.fits".
+std::string spectrumFitsPath(const ImageNames& names, const std::string& folder);
+
 // --out/quorvix-summary.csv, otherwise beside the first image.
 std::string summaryPath(const BatchOptions& options);
 

@@ -158,6 +158,10 @@ std::string optionsFingerprint(const BatchOptions& o) {
         add("saturation", std::string(level));
     }
     if (!o.geometry) add("geometry", std::string("off"));
+    add("spectrum-fits", o.spectrumFits ? std::optional<std::string>(std::to_string(static_cast<int>(*o.spectrumFits)))
+                                        : std::nullopt);
+    add("lines", o.linesFile);
+    if (o.linesFile) add("lines-content", readWholeFile(*o.linesFile));
     return fingerprint(text);
 }
 
@@ -221,6 +225,8 @@ std::string journalRecord(const FinishedImage& finished) {
     for (const std::string* field : rowFields(row)) line += ' ' + encodeField(*field);
     line += ' ' + (row.masters ? "+" + encodeField(*row.masters) : std::string("-"));
     if (row.geometry) line += " =" + encodeField(*row.geometry);
+    line += ' ' + std::to_string(row.lineFields.size());
+    for (const std::string& field : row.lineFields) line += ' ' + encodeField(field);
     line += ' ' + std::to_string(finished.files.size());
     for (const auto& [path, size] : finished.files) line += ' ' + std::to_string(size) + ' ' + encodeField(path);
     return sealed(line);
@@ -233,7 +239,7 @@ std::optional<FinishedImage> parseJournalRecord(std::string_view line) {
     const std::vector<std::string_view> parts = splitSpaces(*body);
     FinishedImage finished;
     std::vector<std::string*> fields = rowFields(finished.row);
-    if (parts.size() < 2 + fields.size() + 2 || parts[0] != "image") return std::nullopt;
+    if (parts.size() < 2 + fields.size() + 3 || parts[0] != "image") return std::nullopt;
     const auto image = parseNumber<std::size_t>(parts[1]);
     if (!image) return std::nullopt;
     finished.image = *image;
@@ -255,6 +261,13 @@ std::optional<FinishedImage> parseJournalRecord(std::string_view line) {
         auto text = decodeField(parts[at++].substr(1));
         if (!text) return std::nullopt;
         finished.row.geometry = std::move(*text);
+    }
+    const auto lineCount = parseNumber<std::size_t>(parts[at++]);
+    if (!lineCount || parts.size() < at + *lineCount + 1) return std::nullopt;
+    for (std::size_t f = 0; f < *lineCount; ++f) {
+        auto text = decodeField(parts[at++]);
+        if (!text) return std::nullopt;
+        finished.row.lineFields.push_back(std::move(*text));
     }
     const auto fileCount = parseNumber<std::size_t>(parts[at++]);
     if (!fileCount || parts.size() != at + 2 * *fileCount) return std::nullopt;

@@ -13,17 +13,20 @@ namespace quorvix {
 // a comma, a quote, CR or LF, which only a file name can.
 std::string summaryField(std::string_view text);
 
-// With masters, a column says which were applied; with geometry, a last column says
-// which parts of SpecGeom.txt were (empty for an image without one).
-std::string summaryHeaderLine(bool withMasters = false, bool withGeometry = false);
+// The measurement columns of the named line intervals follow the fixed ones; with
+// masters, a column says which were applied; with geometry, a last column says which
+// parts of SpecGeom.txt were (empty for an image without one).
+std::string summaryHeaderLine(bool withMasters = false, bool withGeometry = false,
+                              const std::vector<std::string>& lineNames = {});
 std::string summaryLine(const SummaryRow& row, bool withGeometry = false);
 
 // The file's whole text.
-std::string summaryText(const std::vector<SummaryRow>& rows, bool withMasters = false, bool withGeometry = false);
+std::string summaryText(const std::vector<SummaryRow>& rows, bool withMasters = false, bool withGeometry = false,
+                        const std::vector<std::string>& lineNames = {});
 
 // Creates or replaces path with the header and the rows. False when the file could not
 // be written in full; an incomplete file is removed.
 bool writeSummaryFile(const std::string& path, const std::vector<SummaryRow>& rows, bool withMasters = false,
-                      bool withGeometry = false);
+                      bool withGeometry = false, const std::vector<std::string>& lineNames = {});
 
 }  // namespace quorvix

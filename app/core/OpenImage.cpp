@@ -57,16 +57,8 @@ bool loadZvqSteps(Session& session, const std::string& zvqPath) {
         parse = zvq::readHeader(file.get());
         if (!file.close()) parse.error = zvq::HeaderError::Truncated;
     }
+    if (!acceptZvqHeader(session, parse)) return false;
     const zvq::ZvqHeader& h = parse.header;
-    if (!parse.ok() || h.dataType < std::numeric_limits<std::int16_t>::min() ||
-        h.dataType > std::numeric_limits<std::int16_t>::max()) {
-        session.showError(msg::kReadInputFile);
-        return false;
-    }
-    if (h.width > kMaxImageWidth || h.height > kMaxImageHeight) {
-        session.showError(msg::kImageTooLarge);
-        return false;
-    }
 
     FileHandle file(zvqPath, "rb");
     if (!file) {
@@ -90,8 +82,38 @@ bool loadZvqSteps(Session& session, const std::string& zvqPath) {
         session.showError(msg::kDeleteTempZvq);
         return false;
     }
+    installZvqImage(session, h);
+    return true;
+}
 
-    // Everything is in: replace the image.
+bool openImageSteps(Session& session, const std::string& path) {
+    session.names = splitImagePath(path);
+    const std::string zvqPath = tempZvqPath(session);
+    if (zvqPath.empty()) return false;
+    if (!convertImageToZvq(session, path, zvqPath)) return false;
+    if (!loadZvqFile(session, zvqPath)) return false;
+    finishOpen(session);
+    return true;
+}
+
+}  // namespace
+
+bool acceptZvqHeader(Session& session, const zvq::HeaderParse& parse) {
+    const zvq::ZvqHeader& h = parse.header;
+    if (!parse.ok() || h.dataType < std::numeric_limits<std::int16_t>::min() ||
+        h.dataType > std::numeric_limits<std::int16_t>::max()) {
+        session.showError(msg::kReadInputFile);
+        return false;
+    }
+    if (h.width > kMaxImageWidth || h.height > kMaxImageHeight) {
+        session.showError(msg::kImageTooLarge);
+        return false;
+    }
+    return true;
+}
+
+void installZvqImage(Session& session, const zvq::ZvqHeader& h) {
+    ImageStore& image = session.image;
     image.width = h.width;
     image.height = h.height;
     image.dataType = static_cast<std::int16_t>(h.dataType);
@@ -111,25 +133,16 @@ bool loadZvqSteps(Session& session, const std::string& zvqPath) {
         releaseStorage(image.floatPixels, image.spareFloatPixels);
     }
     session.roiImage.minMaxDiffer = image.minMaxDiffer;
-    return true;
 }
 
-bool openImageSteps(Session& session, const std::string& path) {
-    session.names = splitImagePath(path);
-    const std::string zvqPath = tempZvqPath(session);
-    if (zvqPath.empty()) return false;
-    if (!convertImageToZvq(session, path, zvqPath)) return false;
-    if (!loadZvqFile(session, zvqPath)) return false;
+void finishOpen(Session& session) {
     session.mastersApplied.clear();
     // A level from the header is the opener's to read again (see reduction::openInputImage).
     session.saturation.keyword.reset();
     session.geometryApplied.clear();
     presetDisplayHeader(session);
     readCalibration(session, calibrationFilePath(session.names));
-    return true;
 }
-
-}  // namespace
 
 bool convertImageToZvq(Session& session, const std::string& path, const std::string& zvqPath) {
     const ImageNames names = splitImagePath(path);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Session.h"
+#include "ZvqHeader.h"
 
 namespace quorvix {
 
@@ -22,6 +23,15 @@ bool convertImageToZvq(Session& session, const std::string& path, const std::str
 // have been read, the file closed and deleted. On failure the message has been shown,
 // the store is untouched and the file is removed.
 bool loadZvqFile(Session& session, const std::string& zvqPath);
+
+// The parts of a load shared by every way the ZVQ bytes arrive. acceptZvqHeader: the
+// header's checks (a parse error or a data type beyond 16 bits, an image beyond the
+// store's limits), false after the message. installZvqImage: the pixels, already in the
+// store's spare array of the header's kind, become the image. finishOpen: the steps
+// after the load (masters noted as none, display header, SpecCal.txt beside the image).
+bool acceptZvqHeader(Session& session, const zvq::HeaderParse& parse);
+void installZvqImage(Session& session, const zvq::ZvqHeader& header);
+void finishOpen(Session& session);
 
 // Presets the display bitmap's info header for the current image size.
 void presetDisplayHeader(Session& session);

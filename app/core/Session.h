@@ -16,6 +16,7 @@
 #include "state/RoiImage.h"
 #include "state/RoiState.h"
 #include "state/Saturation.h"
+#include "state/SpectrumWindowMemory.h"
 #include "state/ViewState.h"
 
 namespace quorvix {
@@ -81,6 +82,7 @@ struct Session {
 
     AnalysisState analysis;
     SaturationSetting saturation;
+    SpectrumWindowMemory spectrumWindow;
 };
 
 }  // namespace quorvix

@@ -129,6 +129,27 @@ PlotDrawing drawProfile(const Session& session, const AxisPlan& plan, const Plot
                           shown.last, false);
 }
 
+PlotDrawing drawSpectrumFrame(const Session& session, const AxisPlan& plan, const PlotSurface& surface,
+                              const std::string& title) {
+    const RoiRect& r = session.roi.roi1;
+    const ElementRange shown = shownRange(session.analysis.xLimits, r.minX, r.maxX);
+    // An empty range leaves out the curve and keeps the rest of the drawing; the
+    // projection's value title then gives way to the one asked for, placed alike.
+    const ProjectionLimits limits;
+    PlotDrawing out = drawProjection(session, plan, surface, session.analysis.xProjection, limits, shown.first,
+                                     shown.first - 1, plan.wavelengthMode);
+    const std::string projectionTitle = valueTitle(limits) + roiSuffix(session.roi);
+    for (PlotItem& item : out.items) {
+        auto* text = std::get_if<PlotText>(&item);
+        if (text == nullptr || text->text != projectionTitle || text->top != out.geometry.vTitleY) continue;
+        text->text = title;
+        const double width = surface.measure ? surface.measure(title).width : 0.0;
+        text->left = std::max(0.0, out.geometry.L - width / 2.0);
+        break;
+    }
+    return out;
+}
+
 bool zoomProjection(Session& session, ProjectionAxis axis, const AxisPlan& plan, const PlotGeometry& geometry,
                     double fromX, double toX) {
     const bool x = axis == ProjectionAxis::X;

@@ -22,6 +22,11 @@ PlotDrawing drawSpectrum(const Session& session, const AxisPlan& plan, const Plo
 // The profile over RoI 1's rows with the plan of planProfileAxes.
 PlotDrawing drawProfile(const Session& session, const AxisPlan& plan, const PlotSurface& surface);
 
+// Everything drawSpectrum draws but the curve: title, frame, the horizontal axis of the
+// plan and its value axis under the given title, for curves that are not the projection.
+PlotDrawing drawSpectrumFrame(const Session& session, const AxisPlan& plan, const PlotSurface& surface,
+                              const std::string& title);
+
 // Texts of the two readout labels; both empty when the labels are cleared.
 struct PlotReadout {
     std::string position;  // column, row, wavelength or intensity

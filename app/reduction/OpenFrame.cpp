@@ -34,8 +34,8 @@ bool inputGeometryCorrected(const std::string& path) {
     return number && number->value != 0;
 }
 
-bool openInputImage(Session& session, const std::string& path) {
-    if (!openImage(session, path)) return false;
+bool openInputImage(Session& session, const std::string& path, bool (*open)(Session&, const std::string&)) {
+    if (!open(session, path)) return false;
     session.saturation.keyword = inputSaturation(path);
     return true;
 }

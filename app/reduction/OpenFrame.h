@@ -9,6 +9,7 @@
 
 #include "Calibrate.h"
 #include "Frame.h"
+#include "OpenImage.h"
 #include "Session.h"
 
 namespace quorvix::reduction {
@@ -27,7 +28,9 @@ bool inputGeometryCorrected(const std::string& path);
 // The program, quorvix-batch and quorvix-calibrate open through here. An image
 // calibrated by masters (openCalibratedImage) has no such level: its values are no
 // longer the camera's.
-bool openInputImage(Session& session, const std::string& path);
+// open: openImage, or another route to the same image (the batch's in-process open).
+bool openInputImage(Session& session, const std::string& path,
+                    bool (*open)(Session&, const std::string&) = &openImage);
 
 // The image at path converted into zvqPath, read whole, with its exposure; the ZVQ file
 // is removed. Nothing when it cannot be opened (the converter's message has been shown

@@ -251,7 +251,7 @@ std::vector<std::string> sanitiseMetadata(SpectrumMetadata& meta) {
     }
     if (meta.exposure && !(std::isfinite(*meta.exposure) && *meta.exposure >= 0)) {
         meta.exposure.reset();
-        messages.emplace_back("EXPTIME is not a time in seconds and was left out");
+        messages.emplace_back(spectra_messages::kExposureNotSeconds);
     }
     sanitiseField(meta.observer, "OBSERVER", messages);
     sanitiseField(meta.instrument, "BSS_INST", messages);

@@ -5,8 +5,8 @@
 #include <new>
 
 #include "ConverterFiles.h"
+#include "InputConversion.h"
 #include "GreyRows.h"
-#include "AtomicFile.h"
 #include "ErrorMessageTable.h"
 #include "ZvqHeader.h"
 
@@ -76,33 +76,24 @@ int writeZvqFromBmp(std::FILE* in, std::FILE* out, const BmpLayout& layout) {
     return zvq::kNoError;
 }
 
-ConversionResult convertBmpFileToZvq(const std::string& input, const std::string& output) {
-    ConversionResult result;
-    // Only a regular file: a FIFO or device would block the run or never end.
-    FileHandle in(quorvix::openRegularFileForReading(input));
-    if (!in) {
-        result.fail(zvq::kBmpOpenInput);
-        return result;
-    }
-
+ConversionResult convertBmpFileToZvq(const std::string& input, const ZvqTarget& output) {
+    // A named output is written under a temporary name and renamed over the final one
+    // only when complete: a failed run leaves the previous output (or none), never a
+    // truncated one. A close failure of the input is reported ahead of the failure that
+    // ended the run.
     BmpLayout layout;
-    // Written under a temporary name and renamed over the output only when complete:
-    // a failed run leaves the previous output (or none), never a truncated one.
-    quorvix::AtomicFile out;
-    result.fail(readBmpLayout(in.get(), layout));
-    if (result.code == 0) {
-        if (sameFile(input, output) || !out.open(output)) result.fail(zvq::kZvqOpenOutput);
-    }
-    if (result.code == 0) {
-        // Unbuffered: the chunks are large, and a failed write is seen where it happens.
-        std::setvbuf(out.get(), nullptr, _IONBF, 0);
-        result.fail(writeZvqFromBmp(in.get(), out.get(), layout));
-        if (result.code == 0 && !out.commit()) result.fail(zvq::kZvqCloseOutput);
-    }
+    return convertFileToZvq(
+        input, output, {zvq::kBmpOpenInput, zvq::kBmpCloseInput},
+        [&](std::FILE* in) { return readBmpLayout(in, layout); },
+        [&](std::FILE* in, std::FILE* out) { return writeZvqFromBmp(in, out, layout); });
+}
 
-    // Clean-up: a close failure is reported ahead of the failure that ended the run.
-    result.failOnClose(std::fclose(in.release()) != 0 ? zvq::kBmpCloseInput : 0);
-    return result;
+ConversionResult convertBmpFileToZvq(const std::string& input, const std::string& output) {
+    return convertBmpFileToZvq(input, ZvqTarget(output));
+}
+
+ConversionResult convertBmpFileToZvqStream(const std::string& input, std::FILE* out) {
+    return convertBmpFileToZvq(input, ZvqTarget(out));
 }
 
 int convertBmpBytesToZvq(std::span<const std::uint8_t> bmp, std::vector<std::uint8_t>& zvq) {

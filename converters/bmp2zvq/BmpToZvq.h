@@ -9,6 +9,7 @@
 
 #include "BmpInput.h"
 #include "ConverterProtocol.h"
+#include "InputConversion.h"
 
 namespace conv {
 
@@ -27,6 +28,12 @@ int writeZvqFromBmp(std::FILE* in, std::FILE* out, const BmpLayout& layout);
 // the input itself is refused (it would destroy the input), as is any input that
 // readBmpLayout refuses; in both cases an existing output is left untouched.
 ConversionResult convertBmpFileToZvq(const std::string& input, const std::string& output);
+
+// The conversion of a named input into a stream the caller owns (an in-memory file of
+// a program that decodes in its own process), with the same checks and error rows; a
+// stream target is written as it is, nothing is created on disk.
+ConversionResult convertBmpFileToZvq(const std::string& input, const ZvqTarget& output);
+ConversionResult convertBmpFileToZvqStream(const std::string& input, std::FILE* out);
 
 // The same conversion on byte buffers, without files on disk. On failure zvq holds
 // what was written before it. Returns 0 or the error row.

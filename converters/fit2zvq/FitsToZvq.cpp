@@ -208,6 +208,14 @@ int writeZvqFromFits(fitsfile* file, std::FILE* out) {
 }
 
 ConversionResult convertFitsFileToZvq(const std::string& input, const std::string& output) {
+    return convertFitsFileToZvq(input, ZvqTarget(output));
+}
+
+ConversionResult convertFitsFileToZvqStream(const std::string& input, std::FILE* out) {
+    return convertFitsFileToZvq(input, ZvqTarget(out));
+}
+
+ConversionResult convertFitsFileToZvq(const std::string& input, const ZvqTarget& output) {
     ConversionResult result;
     // Only a regular file: a FIFO or device would block the run or never end. The file is
     // opened and checked once; CFITSIO then opens that same file through its descriptor,

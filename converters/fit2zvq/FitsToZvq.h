@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "ConverterProtocol.h"
+#include "InputConversion.h"
 
 namespace conv {
 
@@ -32,6 +33,12 @@ int writeZvqFromFits(fitsfile* file, std::FILE* out);
 // input (its name taken literally), 43 and 44 for the output, which is replaced only by
 // a complete file and created only after the image's parameters have been accepted.
 ConversionResult convertFitsFileToZvq(const std::string& input, const std::string& output);
+
+// The conversion of a named input into a stream the caller owns (an in-memory file of
+// a program that decodes in its own process), with the same checks and error rows; a
+// stream target is written as it is, nothing is created on disk.
+ConversionResult convertFitsFileToZvq(const std::string& input, const ZvqTarget& output);
+ConversionResult convertFitsFileToZvqStream(const std::string& input, std::FILE* out);
 
 // The same conversion on byte buffers, without files on disk.
 int convertFitsBytesToZvq(std::span<const std::uint8_t> fits, std::vector<std::uint8_t>& zvq);

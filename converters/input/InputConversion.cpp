@@ -6,11 +6,16 @@
 
 namespace conv {
 
-ConversionResult writeZvqFile(const std::string& input, const std::string& output,
+ConversionResult writeZvqFile(const std::string& input, const ZvqTarget& output,
                               const std::function<int(std::FILE* out)>& write) {
     ConversionResult result;
+    if (output.stream != nullptr) {
+        std::setvbuf(output.stream, nullptr, _IONBF, 0);
+        result.fail(write(output.stream));
+        return result;
+    }
     quorvix::AtomicFile out;
-    if (sameFile(input, output) || !out.open(output)) {
+    if (sameFile(input, output.path) || !out.open(output.path)) {
         result.fail(zvq::kZvqOpenOutput);
         return result;
     }
@@ -21,7 +26,7 @@ ConversionResult writeZvqFile(const std::string& input, const std::string& outpu
     return result;
 }
 
-ConversionResult convertFileToZvq(const std::string& input, const std::string& output, const InputFileRows& rows,
+ConversionResult convertFileToZvq(const std::string& input, const ZvqTarget& output, const InputFileRows& rows,
                                   const std::function<int(std::FILE* in)>& readHeader,
                                   const std::function<int(std::FILE* in, std::FILE* out)>& convert) {
     // Only a regular file: a FIFO or device would block the run or never end.

@@ -99,6 +99,17 @@ int ZvqRowWriter::writeChunk(std::int32_t firstRow, std::int32_t rows, T* values
     if (std::fflush(out_) != 0) return zvq::kZvqWriteImage;
     const int fd = ::fileno(out_);
     const std::size_t rowBytes = rowValues * sizeof(T);
+    if (fd < 0) {
+        // A stream without a descriptor (an in-memory file of the caller): row by row.
+        for (std::int32_t r = 0; r < rows; ++r) {
+            if (::fseeko(out_, static_cast<off_t>(offset + rowBytes * static_cast<std::uint64_t>(r)), SEEK_SET) != 0)
+                return zvq::kZvqPositionOutput;
+            if (std::fwrite(values + static_cast<std::size_t>(rows - 1 - r) * rowValues, sizeof(T), rowValues, out_) !=
+                rowValues)
+                return zvq::kZvqWriteImage;
+        }
+        return zvq::kNoError;
+    }
     std::vector<iovec> pieces(static_cast<std::size_t>(rows));
     for (std::int32_t r = 0; r < rows; ++r)
         pieces[static_cast<std::size_t>(r)] = {values + static_cast<std::size_t>(rows - 1 - r) * rowValues, rowBytes};

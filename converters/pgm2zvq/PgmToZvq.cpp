@@ -35,6 +35,14 @@ int writeZvqFromPgm(std::FILE* in, std::FILE* out, const PgmLayout& layout) {
 }
 
 ConversionResult convertPgmFileToZvq(const std::string& input, const std::string& output) {
+    return convertPgmFileToZvq(input, ZvqTarget(output));
+}
+
+ConversionResult convertPgmFileToZvqStream(const std::string& input, std::FILE* out) {
+    return convertPgmFileToZvq(input, ZvqTarget(out));
+}
+
+ConversionResult convertPgmFileToZvq(const std::string& input, const ZvqTarget& output) {
     PgmLayout layout;
     return convertFileToZvq(
         input, output, {zvq::kPgmOpenInput, zvq::kPgmCloseInput},

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ConverterProtocol.h"
+#include "InputConversion.h"
 #include "PgmInput.h"
 
 namespace conv {
@@ -24,6 +25,12 @@ int writeZvqFromPgm(std::FILE* in, std::FILE* out, const PgmLayout& layout);
 // the input, 43 and 44 for the output, which is replaced only by a complete file and
 // created only after the header has been accepted.
 ConversionResult convertPgmFileToZvq(const std::string& input, const std::string& output);
+
+// The conversion of a named input into a stream the caller owns (an in-memory file of
+// a program that decodes in its own process), with the same checks and error rows; a
+// stream target is written as it is, nothing is created on disk.
+ConversionResult convertPgmFileToZvq(const std::string& input, const ZvqTarget& output);
+ConversionResult convertPgmFileToZvqStream(const std::string& input, std::FILE* out);
 
 // The same conversion on byte buffers, without files on disk.
 int convertPgmBytesToZvq(std::span<const std::uint8_t> pgm, std::vector<std::uint8_t>& zvq);

@@ -107,6 +107,17 @@ int runConverter(int argc, char** argv, const ProtocolSpec& protocol, ConvertFun
         return zvq::kWrongArgumentCount;
     }
 
+    if (mode.errorOutput == ErrorOutput::StandardError) {
+        const ConversionResult result = convert(mode.input, mode.output);
+        writeReport(stderr, report(result));
+        return result.code;
+    }
+    return convertReportingToErrorFile(mode.input, mode.errorFile,
+                                       [&] { return convert(mode.input, mode.output); });
+}
+
+int convertReportingToErrorFile(const std::string& input, const std::string& errorFileName,
+                                const std::function<ConversionResult()>& convert) {
     // The error file exists before the input is touched. Without a usable error
     // file the run still reports through its exit code, and on standard error; so
     // does a run whose error file names the input, which creating it would truncate.
@@ -114,20 +125,16 @@ int runConverter(int argc, char** argv, const ProtocolSpec& protocol, ConvertFun
     // a shared folder is replaced, never written through.
     std::FILE* errorFile = nullptr;
     struct stat errorFileId {};
-    if (mode.errorOutput == ErrorOutput::ErrorFile) {
-        if (!mode.errorFile.empty() && !sameFile(mode.errorFile, mode.input))
-            errorFile = createFreshOutput(mode.errorFile);
-        if (errorFile && ::fstat(::fileno(errorFile), &errorFileId) != 0) {
-            std::fclose(errorFile);
-            errorFile = nullptr;
-        }
-        if (!errorFile) mode.errorOutput = ErrorOutput::StandardError;
+    if (!errorFileName.empty() && !sameFile(errorFileName, input)) errorFile = createFreshOutput(errorFileName);
+    if (errorFile && ::fstat(::fileno(errorFile), &errorFileId) != 0) {
+        std::fclose(errorFile);
+        errorFile = nullptr;
     }
 
-    ConversionResult result = convert(mode.input, mode.output);
+    const ConversionResult result = convert();
 
     const std::string text = report(result);
-    if (mode.errorOutput == ErrorOutput::StandardError) {
+    if (errorFile == nullptr) {
         writeReport(stderr, text);
         return result.code;
     }
@@ -139,9 +146,9 @@ int runConverter(int argc, char** argv, const ProtocolSpec& protocol, ConvertFun
     // Only the file created above is deleted: when the error file was named like the
     // output, the output has replaced it and must stay.
     struct stat now {};
-    if (result.code == 0 && result.closeFailures.empty() && ::stat(mode.errorFile.c_str(), &now) == 0 &&
+    if (result.code == 0 && result.closeFailures.empty() && ::stat(errorFileName.c_str(), &now) == 0 &&
         now.st_dev == errorFileId.st_dev && now.st_ino == errorFileId.st_ino)
-        removeIfExists(mode.errorFile);
+        removeIfExists(errorFileName);
     return result.code;
 }
 

@@ -3,6 +3,7 @@
 // count, file names from arguments or WNX_* environment variables, the error file
 // created before the input is touched, and the exit code as ErrorMessageTable row.
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,15 @@ std::string usageLine(const ProtocolSpec& protocol);
 // Runs one converter process: picks the mode, sets up the error output, converts,
 // reports and returns the exit code.
 int runConverter(int argc, char** argv, const ProtocolSpec& protocol, ConvertFunction convert);
+
+// The error-file side of a run: errorFile is made afresh before convert touches the
+// input, the report of the conversion written into it (on standard error too when it
+// cannot be written, and only there when it cannot be made, is empty or names the
+// input), and it is removed after a clean run. Returns the conversion's code. A program
+// that runs a converter's conversion in its own process reports through this as the
+// converter does.
+int convertReportingToErrorFile(const std::string& input, const std::string& errorFile,
+                                const std::function<ConversionResult()>& convert);
 
 // Reads an environment variable; empty when it is missing.
 std::string environmentValue(const char* name);

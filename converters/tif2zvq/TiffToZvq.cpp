@@ -44,6 +44,14 @@ int writeZvqFromTiff(TiffSource& source, std::FILE* out) {
 }
 
 ConversionResult convertTiffFileToZvq(const std::string& input, const std::string& output) {
+    return convertTiffFileToZvq(input, ZvqTarget(output));
+}
+
+ConversionResult convertTiffFileToZvqStream(const std::string& input, std::FILE* out) {
+    return convertTiffFileToZvq(input, ZvqTarget(out));
+}
+
+ConversionResult convertTiffFileToZvq(const std::string& input, const ZvqTarget& output) {
     TiffSource source;
     return convertFileToZvq(
         input, output, {zvq::kTiffOpenInput, zvq::kTiffCloseInput},

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ConverterProtocol.h"
+#include "InputConversion.h"
 #include "TiffInput.h"
 
 namespace conv {
@@ -35,6 +36,12 @@ int writeZvqFromTiff(TiffSource& source, std::FILE* out);
 // the input, 43 and 44 for the output, which is replaced only by a complete file and
 // created only after the layout has been accepted.
 ConversionResult convertTiffFileToZvq(const std::string& input, const std::string& output);
+
+// The conversion of a named input into a stream the caller owns (an in-memory file of
+// a program that decodes in its own process), with the same checks and error rows; a
+// stream target is written as it is, nothing is created on disk.
+ConversionResult convertTiffFileToZvq(const std::string& input, const ZvqTarget& output);
+ConversionResult convertTiffFileToZvqStream(const std::string& input, std::FILE* out);
 
 // The same conversion on byte buffers, without files on disk.
 int convertTiffBytesToZvq(std::span<const std::uint8_t> tiff, std::vector<std::uint8_t>& zvq);

@@ -300,36 +300,48 @@ protected:
 
 TEST_F(BatchShardTest, MergedShardsAreByteIdenticalToOneRun) {
     const std::vector<std::string> images = mixedImages();
-    const ProcessResult alone = run(withImages({"--jobs", "1", "--save-roi", "pgm", "--out", path("one")}, images));
-    EXPECT_EQ(alone.exitCode, 1);
-    const auto expected = contents(path("one"));
-    ASSERT_EQ(expected.size(), 1u + 4u * 6u);  // the summary and four files for each image analysed
+    convtest::writeText(path("lines.txt"), "units,columns\nA,3,28\nB,2,9\n");
+    // Each set writes four files per image: the ROI image or the spectrum FITS beside
+    // the value files; the line intervals add columns to the summary.
+    const std::vector<std::vector<std::string>> optionSets = {
+        {"--save-roi", "pgm"}, {"--spectrum-fits", "native", "--lines", path("lines.txt")}};
+    for (const auto& options : optionSets) {
+        SCOPED_TRACE(options[0]);
+        const std::string tag = options[0].substr(2, 4);
+        std::vector<std::string> args = options;
+        args.insert(args.end(), {"--jobs", "1", "--out", path("one" + tag)});
+        const ProcessResult alone = run(withImages(args, images));
+        EXPECT_EQ(alone.exitCode, 1);
+        const auto expected = contents(path("one" + tag));
+        ASSERT_EQ(expected.size(), 1u + 4u * 6u);  // the summary and four files for each image analysed
 
-    // 2 and 3 shards cut the clash of output stems apart; 11 leaves blocks empty.
-    for (const std::size_t count : {1u, 2u, 3u, 11u}) {
-        SCOPED_TRACE(std::to_string(count) + " shards");
-        const std::string out = path("shards" + std::to_string(count));
-        std::string errors;
-        bool anyFailed = false;
-        for (std::size_t i = 0; i < count; ++i) {
-            const std::string shard = std::to_string(i) + "/" + std::to_string(count);
-            const ProcessResult r = run(withImages({"--shard", shard, "--save-roi", "pgm", "--out", out}, images));
-            EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.err;
-            anyFailed = anyFailed || r.exitCode == 1;
-            errors += r.err;
+        // 2 and 3 shards cut the clash of output stems apart; 11 leaves blocks empty.
+        for (const std::size_t count : {1u, 2u, 3u, 11u}) {
+            SCOPED_TRACE(std::to_string(count) + " shards");
+            const std::string out = path("shards" + tag + std::to_string(count));
+            std::string errors;
+            bool anyFailed = false;
+            for (std::size_t i = 0; i < count; ++i) {
+                args = options;
+                args.insert(args.end(), {"--shard", std::to_string(i) + "/" + std::to_string(count), "--out", out});
+                const ProcessResult r = run(withImages(args, images));
+                EXPECT_TRUE(r.exitCode == 0 || r.exitCode == 1) << r.err;
+                anyFailed = anyFailed || r.exitCode == 1;
+                errors += r.err;
+            }
+            EXPECT_TRUE(anyFailed);
+            // Each image's messages come from the one shard that analyses it. (A converter's
+            // own echo of its error may come again from a shard that checks an image before
+            // its block for the output guard.)
+            EXPECT_EQ(programLines(errors), programLines(alone.err));
+            EXPECT_FALSE(fs::exists(out + "/quorvix-summary.csv"));
+            const ProcessResult merged = run({"--merge", out});
+            EXPECT_EQ(merged.exitCode, 1) << merged.err;  // an image of a shard failed
+            EXPECT_EQ(merged.err, "");
+            EXPECT_EQ(results(out), expected);
+            EXPECT_FALSE(fs::exists(out + "/quorvix-journal." + std::to_string(count - 1) + "-of-" +
+                                    std::to_string(count) + ".txt"));
         }
-        EXPECT_TRUE(anyFailed);
-        // Each image's messages come from the one shard that analyses it. (A converter's
-        // own echo of its error may come again from a shard that checks an image before
-        // its block for the output guard.)
-        EXPECT_EQ(programLines(errors), programLines(alone.err));
-        EXPECT_FALSE(fs::exists(out + "/quorvix-summary.csv"));
-        const ProcessResult merged = run({"--merge", out});
-        EXPECT_EQ(merged.exitCode, 1) << merged.err;  // an image of a shard failed
-        EXPECT_EQ(merged.err, "");
-        EXPECT_EQ(results(out), expected);
-        EXPECT_FALSE(fs::exists(out + "/quorvix-journal." + std::to_string(count - 1) + "-of-" + std::to_string(count) +
-                                ".txt"));
     }
 }
 
@@ -357,6 +369,15 @@ TEST_F(BatchShardTest, AMergeOfShardsThatDoNotFitRefusesAndWritesNothing) {
         {"another shard count", [&](const std::string& out) { shard(out, "0/2"); },
          "shards of different runs: quorvix-summary.0-of-2.csv and quorvix-summary.0-of-3.csv"},
         {"other options", [&](const std::string& out) { shard(out, "2/3", {"--save-roi", "bmp"}); },
+         "shard 2 of 3 is of a different run (its options differ)"},
+        {"a spectrum FITS form",
+         [&](const std::string& out) { shard(out, "1/3", {"--spectrum-fits", "native"}); },
+         "shard 1 of 3 is of a different run (its options differ)"},
+        {"other line intervals",
+         [&](const std::string& out) {
+             convtest::writeText(path("lines-" + out), "units,columns\nA,2,9\n");
+             shard(out, "2/3", {"--lines", path("lines-" + out)});
+         },
          "shard 2 of 3 is of a different run (its options differ)"},
         {"another list",
          [&](const std::string& out) {
@@ -421,14 +442,18 @@ TEST_F(BatchShardTest, ListFilesGiveTheImagesOfTheCommandLine) {
 TEST_F(BatchShardTest, AResumedRunEndsWithTheFilesOfAnUninterruptedOne) {
     std::vector<std::string> images;
     for (int i = 0; i < 12; ++i) images.push_back(writeImage("in/frame" + std::to_string(i) + ".bmp", 900, 700, i));
-    ASSERT_EQ(run(withImages({"--save-roi", "bmp", "--out", path("whole")}, images)).exitCode, 0);
+    // The line columns of the finished images come back from the journal.
+    convtest::writeText(path("lines.txt"), "H,100,180\n");
+    const std::vector<std::string> outputs = {"--save-roi", "bmp", "--spectrum-fits", "native", "--lines",
+                                              path("lines.txt")};
+    ASSERT_EQ(run(withImages(withImages(outputs, {"--out", path("whole")}), images)).exitCode, 0);
     const auto expected = contents(path("whole"));
 
     for (const char* jobs : {"1", "3"}) {
         for (const bool shard : {false, true}) {
             SCOPED_TRACE(std::string("--jobs ") + jobs + (shard ? ", shard 1/2 then merged" : ""));
             const std::string out = path(std::string("out") + jobs + (shard ? "s" : ""));
-            std::vector<std::string> args = {"--save-roi", "bmp", "--jobs", jobs, "--out", out};
+            std::vector<std::string> args = withImages(outputs, {"--jobs", jobs, "--out", out});
             if (shard) args.insert(args.end(), {"--shard", "1/2"});
             args = withImages(args, images);
             const int pid = startProgram("quorvix-batch", args, env());
@@ -469,7 +494,7 @@ TEST_F(BatchShardTest, AResumedRunEndsWithTheFilesOfAnUninterruptedOne) {
             EXPECT_EQ(fs::last_write_time(first), firstTime) << "a finished image was analysed again";
             EXPECT_FALSE(fs::exists(journal));
             if (shard) {
-                args = withImages({"--save-roi", "bmp", "--shard", "0/2", "--out", out}, images);
+                args = withImages(withImages(outputs, {"--shard", "0/2", "--out", out}), images);
                 ASSERT_EQ(run(args).exitCode, 0);
                 ASSERT_EQ(run({"--merge", out}).exitCode, 0);
             }

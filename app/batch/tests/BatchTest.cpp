@@ -16,6 +16,8 @@
 #include "Centroid.h"
 #include "ConverterTestSupport.h"
 #include "InputFixtures.h"
+#include "LineIntervals.h"
+#include "SpectrumFits.h"
 #include "ErrorMessageTable.h"
 #include "ImageDerived.h"
 #include "NumberFormat.h"
@@ -47,7 +49,8 @@ constexpr const char* kCalibration = "400,0.5\r\n";
 constexpr const char* kUsageLine =
     "Usage: quorvix-batch [--analysis FILE] [--out DIR] [--units pixel|wavelength] "
     "[--save-roi bmp|fit|pgm] [--bias FILE] [--dark FILE] [--flat FILE] [--dark-scale auto|none|X] "
-    "[--saturation V] [--no-geometry] [--jobs N] [--quiet] [--shard I/N] [--resume] [--files-from FILE [--null]] IMAGE [IMAGE ...]\n"
+    "[--saturation V] [--no-geometry] [--spectrum-fits native|linear] [--lines FILE] [--jobs N] [--quiet] [--shard I/N] [--resume]\n"
+    "       [--files-from FILE [--null]] IMAGE [IMAGE ...]\n"
     "       quorvix-batch --merge DIR  (--help for details)";
 
 // An analysis settings file of the seventeen records, in the main window's format.
@@ -272,7 +275,7 @@ TEST_F(BatchTest, AppliesTheGeometryBesideAnImageUnlessTurnedOff) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     auto lines = crlfLines(convtest::readText(path("geo/quorvix-summary.csv")));
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_TRUE(lines[0].ends_with(",Area (Pixels),Geometry")) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with(",Area (Pixels),saturated_pixels,Geometry")) << lines[0];
     EXPECT_EQ(csvFields(lines[1])[3], "Single precision floating point");
     EXPECT_TRUE(lines[1].ends_with(",tilt")) << lines[1];
     EXPECT_EQ(csvFields(lines[2])[3], "Unsigned byte");
@@ -282,7 +285,7 @@ TEST_F(BatchTest, AppliesTheGeometryBesideAnImageUnlessTurnedOff) {
     EXPECT_EQ(result.exitCode, 0) << result.err;
     lines = crlfLines(convtest::readText(path("geo/quorvix-summary.csv")));
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_TRUE(lines[0].ends_with(",Area (Pixels)")) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with(",Area (Pixels),saturated_pixels")) << lines[0];
     EXPECT_EQ(lines[1].substr(lines[1].find(',')), lines[2].substr(lines[2].find(',')));
 }
 
@@ -429,6 +432,69 @@ TEST_F(BatchTest, ImagesWithoutAnAnalysisToWriteAreSkippedWithAMessage) {
     expectNoValuesFiles(path("flat/dark"));
     // The first image of the clash keeps its files.
     expectValuesFiles(*engineState(kWidth, kHeight, pattern), path("out/frame"));
+}
+
+TEST_F(BatchTest, WritesTheSpectrumAsFitsAndMeasuresTheLinesAsTheEngineDoes) {
+    const std::string calibrated = writeImage("night/frame1.bmp", kWidth, kHeight, pattern);
+    writeText("night/SpecCal.txt", kCalibration);
+    const std::string plain = writeImage("plain/frame2.bmp", 23, 17, otherPattern);
+    const std::string lines = writeText("lines.txt", "# two intervals\nA,403,412\nB,401,418.5\n");
+    for (const char* form : {"native", "linear"}) {
+        SCOPED_TRACE(form);
+        const std::string out = path(std::string("out-") + form);
+        const ProcessResult result = run({"--spectrum-fits", form, "--lines", lines, "--out", out, calibrated, plain});
+        // The uncalibrated image gets the native form, with a message.
+        const bool linear = std::string(form) == "linear";
+        EXPECT_EQ(result.exitCode, linear ? 1 : 0);
+        EXPECT_EQ(result.err, linear ? plain + ": The spectrum is not wavelength calibrated: saved as a pixel table "
+                                               "(native form) only\n"
+                                     : "");
+        const auto withCal = engineState(kWidth, kHeight, pattern, path("night/SpecCal.txt"));
+        const auto withoutCal = engineState(23, 17, otherPattern);
+        for (const auto* s : {withCal.get(), withoutCal.get()}) {
+            const spectra::Spectrum expected = spectra::spectrumFromSession(*s, true);
+            const auto read = spectra::readSpectrumFits(out + (s == withCal.get() ? "/frame1" : "/frame2") +
+                                                        "-spectrum.fits");
+            ASSERT_TRUE(read.spectrum) << read.problem;
+            ASSERT_EQ(read.spectrum->flux.size(), expected.flux.size());
+            EXPECT_EQ(read.spectrum->calibrated, expected.calibrated);
+            // kCalibration's grid is even: the linear form has the same points.
+            for (std::size_t i = 0; i < expected.flux.size(); ++i) {
+                EXPECT_NEAR(read.spectrum->axis[i], expected.axis[i], 1e-9);
+                EXPECT_EQ(read.spectrum->flux[i], static_cast<float>(expected.flux[i]));
+            }
+        }
+        // The summary's line columns are the engine's measurement, digit for digit.
+        const auto summary = crlfLines(convtest::readText(out + "/quorvix-summary.csv"));
+        ASSERT_EQ(summary.size(), 3u);
+        const auto header = csvFields(summary[0]);
+        ASSERT_EQ(header.size(), 16u + 20u);
+        EXPECT_EQ(header[16], "A Centroid");
+        EXPECT_EQ(header[35], "B EW Error");
+        std::string problem;
+        const auto intervals = spectra::parseLineIntervals(convtest::readText(lines), problem);
+        ASSERT_TRUE(intervals);
+        for (int row = 1; row <= 2; ++row) {
+            const Session& s = row == 1 ? *withCal : *withoutCal;
+            const auto fields = csvFields(summary[static_cast<std::size_t>(row)]);
+            ASSERT_EQ(fields.size(), 36u);
+            const spectra::Spectrum nm = spectra::spectrumFromSession(s, true);
+            const spectra::Spectrum columns = spectra::spectrumFromSession(s, true, true);
+            std::vector<std::string> expected;
+            for (const auto& line : intervals->lines)
+                for (auto& t : spectra::lineFieldTexts(spectra::measureInterval(nm, columns, intervals->units, line)))
+                    expected.push_back(t);
+            EXPECT_EQ(std::vector<std::string>(fields.begin() + 16, fields.end()), expected);
+            // The calibrated image is measured; the other one's columns 401... lie outside it.
+            EXPECT_EQ(fields[16].empty(), row == 2);
+        }
+    }
+    // A lines file that is not one stops the run before any image.
+    const std::string bad = writeText("bad.txt", "A,1\n");
+    const ProcessResult result = run({"--lines", bad, calibrated});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, "quorvix-batch: Error - cannot read the line intervals file " + bad +
+                              " (line 1: expected NAME,W1,W2)\n");
 }
 
 TEST_F(BatchTest, SavesTheRoiImageAsTheRoiWindowDoes) {

@@ -39,6 +39,7 @@ FinishedImage sample() {
     f.row.centroidWavelength = "";  // an empty field
     f.row.saturatedPixels = "42";
     f.row.masters = "bias+dark";
+    f.row.lineFields = {"656.28", "", "0.5 1"};
     f.files = {{"/out/frame é 1-XAxisProjection.csv", 1234}, {"/out/with\nline end.csv", 0}};
     return f;
 }
@@ -55,6 +56,7 @@ TEST(RunRecordTest, JournalRecordsComeBackWholeAndDamagedOnesAreRefused) {
     EXPECT_EQ(back->row.centroidWavelength, "");
     EXPECT_EQ(back->row.saturatedPixels, "42");
     EXPECT_EQ(back->row.masters, f.row.masters);
+    EXPECT_EQ(back->row.lineFields, f.row.lineFields);
     EXPECT_EQ(back->files, f.files);
 
     FinishedImage noMasters = f;

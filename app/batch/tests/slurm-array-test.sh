@@ -45,85 +45,26 @@ trap 'exit 1' INT TERM
 
 fail() { echo "FAIL: $*"; exit 1; }
 
-# Two free TCP ports for slurmctld and slurmd.
-read -r ctld_port slurmd_port < <(python3 -c '
-import socket
-socks = [socket.socket() for _ in range(2)]
-for s in socks: s.bind(("127.0.0.1", 0))
-print(*[s.getsockname()[1] for s in socks])')
+# The daemons, with the start-up the scheduler-overhead benchmark shares.
+source "$(dirname "${BASH_SOURCE[0]}")/slurm-daemons.sh"
+start_slurm_daemons
 
-# munged with its own key, socket and files.
-mkdir -m 700 "$work/munge"
-head -c 1024 /dev/urandom > "$work/munge/munge.key"
-chmod 400 "$work/munge/munge.key"
-munged --foreground --force --key-file="$work/munge/munge.key" --socket="$work/munge/munge.sock" \
-  --pid-file="$work/munge/munged.pid" --seed-file="$work/munge/munged.seed" \
-  --log-file="$work/munged.log" > "$work/munged.out.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -S "$work/munge/munge.sock" ] && break; sleep 0.1; done
-[ -S "$work/munge/munge.sock" ] || fail "munged did not start"
-
-host=$(hostname -s)
-cpus=$(nproc)
-mkdir -p "$work/state" "$work/spool" "$work/jobs" "$work/tmp" "$work/appdata"
-export SLURM_CONF=$work/slurm.conf
-cat > "$SLURM_CONF" <<CONF
-ClusterName=quorvixtest
-SlurmctldHost=$host(127.0.0.1)
-SlurmctldPort=$ctld_port
-SlurmdPort=$slurmd_port
-SlurmUser=root
-SlurmdUser=root
-AuthType=auth/munge
-AuthInfo=socket=$work/munge/munge.sock
-CredType=cred/munge
-StateSaveLocation=$work/state
-SlurmdSpoolDir=$work/spool/%n
-SlurmctldPidFile=$work/slurmctld.pid
-SlurmdPidFile=$work/slurmd.pid
-SlurmctldLogFile=$work/slurmctld.log
-SlurmdLogFile=$work/slurmd.log
-ProctrackType=proctrack/linuxproc
-TaskPlugin=task/none
-JobAcctGatherType=jobacct_gather/none
-AccountingStorageType=accounting_storage/none
-SchedulerType=sched/builtin
-SelectType=select/cons_tres
-SelectTypeParameters=CR_CPU
-MpiDefault=none
-SwitchType=switch/none
-ReturnToService=2
-KillWait=5
-MinJobAge=300
-NodeName=$host NodeAddr=127.0.0.1 CPUs=$cpus State=UNKNOWN
-PartitionName=quorvix Nodes=$host Default=YES MaxTime=INFINITE State=UP
-CONF
-
-slurmctld -D -c -i > "$work/slurmctld.out.log" 2>&1 &
-pids+=($!)
-slurmd -D -N "$host" > "$work/slurmd.out.log" 2>&1 &
-pids+=($!)
-state=
-for _ in $(seq 300); do
-  state=$(sinfo -h -o %t 2>/dev/null || true)
-  [ "$state" = idle ] && break
-  sleep 0.1
-done
-[ "$state" = idle ] || fail "the node did not become idle (state: '$state')"
-
-# 40 images of several sizes and patterns, listed one a line.
+# 40 images of several sizes and patterns, listed one a line. Four large ones in the
+# middle of task 1's block (images 10 to 19) keep it running for a while after its first
+# finished images, so that the cancel below lands while it runs.
 mkdir -p "$work/in"
 python3 - "$work/in" <<'PY'
 import struct, sys
 folder = sys.argv[1]
 for i in range(40):
-    w, h = 480 + 8 * i, 360 + 4 * i
+    large = 13 <= i <= 16
+    w, h = (6000, 4000) if large else (480 + 8 * i, 360 + 4 * i)
     pad = (4 - (w * 3) % 4) % 4
     rows = []
-    for y in range(h):
+    for y in range(16 if large else h):
         row = bytes(((x * 7 + y * 13 + i * 29 + x * y) & 255) for x in range(w))
         rows.append(bytes(b for g in row for b in (g, g, g)) + b"\0" * pad)
-    data = b"".join(rows)
+    data = b"".join(rows[y % len(rows)] for y in range(h))
     header = b"BM" + struct.pack("<IHHI", 54 + len(data), 0, 0, 54)
     header += struct.pack("<IiiHHIIiiII", 40, w, h, 1, 24, 0, len(data), 2835, 2835, 0, 0)
     with open(f"{folder}/frame{i:02d}.bmp", "wb") as f:

@@ -2,11 +2,15 @@
 // window on the offscreen platform, opens the sample spectrum1.bmp (with its
 // SpecCal.txt) through File > Open, puts RoI 1 on the spectrum band and RoI 2 on the
 // sky below it, opens the analysis windows through the Analysis menu and writes a PNG
-// picture of each window into OUTDIR. A window the program does not have yet is
+// picture of each window into OUTDIR; then it draws a second spectrum over the spectrum
+// window's own (the sample's, moved by 0.4 nm and dimmed, written as a FITS file),
+// measures a line with a right-button drag and pictures the window and the line's
+// panel. A window the program does not have yet is
 // skipped with a note. Settings and temporary files go to a private folder that is
 // removed at the end; the same build gives the same pictures on every run. Last, a
 // tilted copy of the sample is straightened through the geometry window.
 #include <QAction>
+#include <QMouseEvent>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -28,9 +32,14 @@
 #include "FitsFrame.h"
 #include "Geometry.h"
 #include "GeometryOnOpen.h"
+#include "PlotCanvas.h"
+#include "PlotGeometry.h"
+#include "ProjectionWindow.h"
 #include "MainWindow.h"
 #include "RoiChange.h"
 #include "Session.h"
+#include "SpectrumFits.h"
+#include "SpectrumView.h"
 #include "UiServices.h"
 #include "WindowCatalog.h"
 #include "WindowNames.h"
@@ -174,6 +183,64 @@ bool copyFile(const QString& from, const QString& to) {
     return false;
 }
 
+// A press, a move and a release of the right mouse button over picAxes, between
+// horizontal positions x0 and x1 (twips of its drawing), half way down.
+void rightDrag(PlotCanvas* canvas, double x0, double x1) {
+    const double tpp = canvas->twipsPerPixel();
+    const QPointF origin(canvas->contentsRect().topLeft());
+    const double y = canvas->contentsRect().height() / 2.0;
+    const auto send = [&](QEvent::Type type, double x, Qt::MouseButton button, Qt::MouseButtons held) {
+        const QPointF local = origin + QPointF(x / tpp, y);
+        QMouseEvent event(type, local, canvas->mapToGlobal(local), button, held, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &event);
+    };
+    send(QEvent::MouseButtonPress, x0, Qt::RightButton, Qt::RightButton);
+    send(QEvent::MouseMove, x1, Qt::NoButton, Qt::RightButton);
+    send(QEvent::MouseButtonRelease, x1, Qt::RightButton, Qt::NoButton);
+}
+
+// The spectrum window with a second night over it and the green line at 557.7 nm
+// measured between 550 and 565 nm.
+bool spectrumProducts(MainWindow& window, Session& session, TourServices& services, const QString& outDir,
+                      const QString& overlayPath) {
+    if (!choose(window, "mnuAnalysisXAxisProjection")) return false;
+    auto* spectrum = qobject_cast<ProjectionWindow*>(window.registry().window(windows::kSpectrum));
+    if (spectrum == nullptr) {
+        std::printf("skipped tour-spectrum-overlay.png: this build has no spectrum window\n");
+        return true;
+    }
+    spectra::Spectrum night2 = spectra::spectrumFromSession(session, true);
+    for (double& w : night2.axis) w += 0.4;
+    for (double& f : night2.flux) f *= 0.8;
+    spectra::WriteOptions linear;
+    linear.form = spectra::FitsForm::Linear;
+    spectra::SpectrumMetadata meta;
+    meta.object = "spectrum1, a night later";
+    if (!spectra::writeSpectrumFits(overlayPath.toStdString(), night2, meta, linear).written) {
+        std::fprintf(stderr, "quorvix-tour: cannot write the overlay\n");
+        return false;
+    }
+    auto* addOverlay = spectrum->findChild<QAction*>(QStringLiteral("mnuFileAddOverlay"));
+    auto* canvas = spectrum->findChild<PlotCanvas*>(QStringLiteral("picAxes"));
+    if (addOverlay == nullptr || canvas == nullptr) {
+        std::printf("skipped tour-spectrum-overlay.png: this build's spectrum window has no overlays\n");
+        return true;
+    }
+    services.openAnswer = overlayPath;
+    addOverlay->trigger();
+    settle();
+    const auto at = [&](double nm) {
+        const auto column = spectra::columnOfAxisValue(session.calibration, session.image.width, nm, true);
+        return horizontalPosition(spectrum->geometry(), spectrum->plan(), column.value_or(0));
+    };
+    rightDrag(canvas, at(550.0), at(565.0));
+    bool ok = savePicture(spectrum, QDir(outDir).filePath(QStringLiteral("tour-spectrum-overlay.png")));
+    if (auto* panel = spectrum->findChild<QWidget*>(QStringLiteral("frmLineMeasurement")))
+        ok = savePicture(panel, QDir(outDir).filePath(QStringLiteral("tour-line-measurement.png"))) && ok;
+    window.registry().unload(windows::kSpectrum);
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -249,6 +316,7 @@ int main(int argc, char* argv[]) {
         ok = savePicture(shown, QDir(outDir).filePath(QString::fromLatin1(t.picture))) && ok;
         window.registry().unload(t.window);
     }
+    ok = spectrumProducts(window, *session, services, outDir, inHome("sample/night2.fits")) && ok;
     ok = geometryTour(window, *session, services, inHome("tilted"), outDir) && ok;
     window.close();
     return ok && services.errors == 0 ? 0 : 1;

@@ -56,7 +56,8 @@ void PlotCanvas::paintEvent(QPaintEvent* event) {
     if (dragging_) {
         const double left = std::min(dragFrom_, dragTo_);
         const QRectF band(inner.left() + left, inner.top(), std::abs(dragTo_ - dragFrom_), inner.height());
-        painter.fillRect(band.intersected(QRectF(inner)), QColor(0, 0, 255, 40));
+        const QColor shade = dragButton_ == Qt::LeftButton ? QColor(0, 0, 255, 40) : QColor(0, 160, 0, 40);
+        painter.fillRect(band.intersected(QRectF(inner)), shade);
     }
 }
 
@@ -73,20 +74,25 @@ void PlotCanvas::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void PlotCanvas::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return QFrame::mousePressEvent(event);
+    if (dragging_ || (event->button() != Qt::LeftButton && event->button() != Qt::RightButton))
+        return QFrame::mousePressEvent(event);
     dragging_ = true;
+    dragButton_ = event->button();
     dragFrom_ = dragTo_ = innerX(event);
 }
 
 void PlotCanvas::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !dragging_) return QFrame::mouseReleaseEvent(event);
+    if (!dragging_ || event->button() != dragButton_) return QFrame::mouseReleaseEvent(event);
     dragging_ = false;
     dragTo_ = innerX(event);
     update();
     // A click (the mouse moved a few pixels at most) is no drag.
     if (std::abs(dragTo_ - dragFrom_) < 4) return;
     const double tpp = twipsPerPixel();
-    emit draggedTwips(dragFrom_ * tpp, dragTo_ * tpp);
+    if (dragButton_ == Qt::LeftButton)
+        emit draggedTwips(dragFrom_ * tpp, dragTo_ * tpp);
+    else
+        emit rightDraggedTwips(dragFrom_ * tpp, dragTo_ * tpp);
 }
 
 void PlotCanvas::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -32,6 +32,8 @@ signals:
     void mouseMovedTwips(double x, double y);
     // A drag with the left button from x0 to x1 (twips of the inner area) ended.
     void draggedTwips(double x0, double x1);
+    // The same with the right button.
+    void rightDraggedTwips(double x0, double x1);
     // A double-click with the left button.
     void doubleClicked();
 
@@ -46,9 +48,10 @@ private:
     double innerX(const QMouseEvent* event) const;
 
     QImage picture_;
-    // While the left button is held: where it went down and where the mouse is, in
-    // pixels of the inner area (the band between them is shaded).
+    // While the left (or right) button is held: where it went down and where the mouse
+    // is, in pixels of the inner area (the band between them is shaded).
     bool dragging_ = false;
+    Qt::MouseButton dragButton_ = Qt::LeftButton;
     double dragFrom_ = 0, dragTo_ = 0;
 };
 

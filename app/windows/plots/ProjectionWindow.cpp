@@ -21,6 +21,7 @@
 #include "Saturation.h"
 #include "SaturationMarks.h"
 #include "SaveNames.h"
+#include "SpectrumProducts.h"
 #include "Session.h"
 #include "Twips.h"
 #include "UiServices.h"
@@ -67,6 +68,12 @@ ProjectionWindow::ProjectionWindow(ProjectionAxis axis, Session& session, UiServ
     setWindowFlag(Qt::Window);
     setWindowTitle(spectrum ? QStringLiteral("SPECTRUM (X Axis Projection)") : QStringLiteral("PROFILE (Y Axis Projection)"));
     buildControls();
+    if (spectrum) {
+        products_ = new SpectrumProducts(session_, services_, this, central_, [this] { layoutPlot(); });
+        connect(picAxes_, &PlotCanvas::rightDraggedTwips, this, [this](double x0, double x1) {
+            if (planned_) products_->measure(plan_, geometry_, x0, x1);
+        });
+    }
     buildMenus();
     load();
 }
@@ -121,6 +128,7 @@ void ProjectionWindow::buildMenus() {
             &ProjectionWindow::saveAsDisplay);
     connect(addItem(saveAs, "mnuFileSaveAsValues", "&Values..."), &QAction::triggered, this,
             &ProjectionWindow::saveAsValues);
+    if (products_ != nullptr) products_->addFileItems(file);
     QAction* printItem = addItem(file, "mnuFilePrint", "&Print...");
     printItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
     connect(printItem, &QAction::triggered, this, &ProjectionWindow::print);
@@ -142,6 +150,7 @@ void ProjectionWindow::buildMenus() {
     connect(yMean_, &QAction::triggered, this, [this] { chooseMean(true); });
     connect(ySum_, &QAction::triggered, this, [this] { chooseMean(false); });
     connect(yLimits_, &QAction::triggered, this, &ProjectionWindow::openLimits);
+    if (products_ != nullptr) products_->addOptionItems(options);
     // Checked while the limits dialog is open: the dialog checks it when it loads, and
     // its closing (whichever way) takes the check away.
     const QString limits = qs(limitsName());
@@ -169,6 +178,7 @@ void ProjectionWindow::load() {
         computeYProjection(session_);
     saturatedColumns_.clear();
     if (axis_ == ProjectionAxis::X && session_.saturation.showMarks) saturatedColumns_ = saturatedRoi1Columns(session_);
+    if (products_ != nullptr) products_->reload();
     // A new projection comes with automatic limits: an open limits dialog still holds
     // the old projection's extremes and limits, which Cancel would bring back.
     if (recomputed) {
@@ -204,9 +214,10 @@ void ProjectionWindow::planAxes() {
 }
 
 PlotDrawing ProjectionWindow::draw(const PlotSurface& surface) const {
-    if (axis_ != ProjectionAxis::X) return drawProfile(session_, plan_, surface);
-    PlotDrawing drawing = drawSpectrum(session_, plan_, surface);
-    if (!saturatedColumns_.empty()) {
+    PlotDrawing drawing = axis_ != ProjectionAxis::X ? drawProfile(session_, plan_, surface)
+                          : products_ != nullptr ? spectra::drawSpectrumView(session_, plan_, surface, products_->view())
+                                                 : drawSpectrum(session_, plan_, surface);
+    if (axis_ == ProjectionAxis::X && !saturatedColumns_.empty()) {
         const RoiRect& r = session_.roi.roi1;
         const ElementRange shown = shownRange(session_.analysis.xLimits, r.minX, r.maxX);
         const std::vector<PlotItem> marks = saturatedColumnMarks(drawing.geometry, plan_, saturatedColumns_, shown.first,
@@ -265,6 +276,7 @@ void ProjectionWindow::layoutPlot() {
     const int closeHeight = std::min(lineHeight + 4, twipsToPixels(kCloseTop, tpp));
     cmdClose_->setGeometry((central_->width() - closeWidth) / 2, twipsToPixels(sh - kCloseTop, tpp), closeWidth,
                            closeHeight);
+    if (products_ != nullptr) products_->placeShift(cmdClose_->geometry());
 
     const PlotDrawing drawing = draw(picAxes_->surface());
     geometry_ = drawing.geometry;

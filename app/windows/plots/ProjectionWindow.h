@@ -23,6 +23,7 @@ namespace quorvix {
 
 struct Session;
 class PlotCanvas;
+class SpectrumProducts;
 class UiServices;
 class WindowRegistry;
 
@@ -86,6 +87,7 @@ private:
     QLabel* lblZ_ = nullptr;
     QLabel* lblvalZ_ = nullptr;
     QPushButton* cmdClose_ = nullptr;
+    SpectrumProducts* products_ = nullptr;  // spectrum only
 
     QMenu* xScaleMenu_ = nullptr;  // spectrum only
     QAction* xPixel_ = nullptr;
