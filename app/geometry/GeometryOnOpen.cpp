@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "ImagePath.h"
+#include "OpenFrame.h"
 #include "SpecCalFile.h"
 
 namespace quorvix::geometry {
@@ -43,6 +45,11 @@ SpecGeomRead geometryBeside(const std::string& imageFolder) {
     return readSpecGeom(pathInFolder(imageFolder, kSpecGeomName));
 }
 
+SpecGeomRead geometryFor(const std::string& imagePath) {
+    if (reduction::inputGeometryCorrected(imagePath)) return {};
+    return geometryBeside(splitImagePath(imagePath).folder);
+}
+
 std::vector<float> floatPixelsOf(const ImageStore& image) {
     const std::size_t count = image.pixelCount();
     if (image.isFloat) return std::vector<float>(image.floatPixels.begin(), image.floatPixels.begin() + static_cast<std::ptrdiff_t>(count));
@@ -54,7 +61,9 @@ std::vector<float> floatPixelsOf(const ImageStore& image) {
 std::optional<Transform> applyGeometryBeside(Session& session, std::vector<float>* uncorrected) {
     if (uncorrected) std::vector<float>().swap(*uncorrected);
     session.geometryApplied.clear();
-    const SpecGeomRead read = geometryBeside(session.names.folder);
+    const SpecGeomRead read = reduction::inputGeometryCorrected(pathInFolder(session.names.folder, session.names.fileName))
+                                  ? SpecGeomRead{}
+                                  : geometryBeside(session.names.folder);
     if (read.error) {
         session.showError(*read.error);
         return std::nullopt;

@@ -20,12 +20,17 @@ std::string transformText(const Transform& transform);
 // message when it cannot be read or is not understood.
 SpecGeomRead geometryBeside(const std::string& imageFolder);
 
+// The SpecGeom.txt beside the image at path, as geometryBeside; nothing as well when the
+// image is a FITS file whose header says the geometry has been applied to it already.
+SpecGeomRead geometryFor(const std::string& imagePath);
+
 // Applies the SpecGeom.txt beside the open image (session.names.folder) to the image
 // store: an integer image becomes float32, the extremes are those of the corrected
 // pixels, session.geometryApplied says what was applied. With uncorrected, the pixels
 // as opened (as floats) are kept there when a correction was applied, emptied when not.
 // An unreadable SpecGeom.txt is shown through the session and the image stays as
-// opened. The transform applied; nothing when none was.
+// opened; an image whose header says it is corrected already is left as it is. The
+// transform applied; nothing when none was.
 std::optional<Transform> applyGeometryBeside(Session& session, std::vector<float>* uncorrected = nullptr);
 
 // "tilt", "slant" or "tilt+slant": the parts of a transform, for a summary.

@@ -41,12 +41,14 @@ bool isFitsExtension(const std::string& extension) {
     return extension == ".fit" || extension == ".fits" || extension == ".fts";
 }
 
-AtomicFile writeFitsFrame(const std::string& path, const Frame& frame, const std::vector<std::string>& history) {
+AtomicFile writeFitsFrame(const std::string& path, const Frame& frame, const std::vector<std::string>& history,
+                          const std::vector<FitsCard>& cards) {
     MemorySource source(frame, path);
-    return writeFitsFrame(path, source, history);
+    return writeFitsFrame(path, source, history, cards);
 }
 
-AtomicFile writeFitsFrame(const std::string& path, FrameSource& source, const std::vector<std::string>& history) {
+AtomicFile writeFitsFrame(const std::string& path, FrameSource& source, const std::vector<std::string>& history,
+                          const std::vector<FitsCard>& cards) {
     AtomicFile out;
     // CFITSIO creates the file by name and refuses one that exists: the reserved
     // temporary name is handed over empty.
@@ -66,6 +68,10 @@ AtomicFile writeFitsFrame(const std::string& path, FrameSource& source, const st
     if (const std::optional<double> known = source.exposure()) {
         double exposure = *known;
         fits_write_key(fits.file, TDOUBLE, "EXPTIME", &exposure, "exposure time in seconds", &status);
+    }
+    for (const FitsCard& card : cards) {
+        double value = card.value;
+        fits_write_key(fits.file, TDOUBLE, card.key.c_str(), &value, card.comment.c_str(), &status);
     }
     for (const std::string& line : history) fits_write_history(fits.file, line.c_str(), &status);
     // Both store the bottom row first. Band by band: a band read, byte-swapped and

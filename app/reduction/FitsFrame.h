@@ -13,13 +13,26 @@
 
 namespace quorvix::reduction {
 
+// A numeric keyword written into a result's header.
+struct FitsCard {
+    std::string key;
+    double value = 0;
+    std::string comment;
+};
+
+// The keyword a result corrected by the instrument geometry carries (value 1), so that
+// it is never corrected a second time when opened beside the same SpecGeom.txt.
+inline constexpr const char* kGeometryCorrectedKey = "GEOMCORR";
+
 // Writes the frame into a temporary file beside path and returns it, not yet renamed
 // over path (commitWritten() does that; dropping it removes the file). Throws
 // ReductionError when it cannot be written.
-AtomicFile writeFitsFrame(const std::string& path, const Frame& frame, const std::vector<std::string>& history);
+AtomicFile writeFitsFrame(const std::string& path, const Frame& frame, const std::vector<std::string>& history,
+                          const std::vector<FitsCard>& cards = {});
 // The same for the rows of a source, read and written a band at a time; EXPTIME is the
 // source's exposure.
-AtomicFile writeFitsFrame(const std::string& path, FrameSource& source, const std::vector<std::string>& history);
+AtomicFile writeFitsFrame(const std::string& path, FrameSource& source, const std::vector<std::string>& history,
+                          const std::vector<FitsCard>& cards = {});
 
 // A number of a FITS file's header and the keyword it was found under: the first of
 // keys that holds a finite number in the header of its image (the primary HDU, or the

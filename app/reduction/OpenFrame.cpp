@@ -27,6 +27,13 @@ std::optional<SaturationKeyword> inputSaturation(const std::string& path) {
     return SaturationKeyword{number->value, std::move(number->key)};
 }
 
+bool inputGeometryCorrected(const std::string& path) {
+    if (!isFitsExtension(lowerCaseExtension(path))) return false;
+    static constexpr const char* kKeys[] = {kGeometryCorrectedKey};
+    const auto number = readFitsNumber(path, kKeys);
+    return number && number->value != 0;
+}
+
 bool openInputImage(Session& session, const std::string& path, bool (*open)(Session&, const std::string&)) {
     if (!open(session, path)) return false;
     session.saturation.keyword = inputSaturation(path);

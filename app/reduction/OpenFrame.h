@@ -20,6 +20,10 @@ std::optional<double> inputExposure(const std::string& path);
 // A FITS input's SATURATE, else DATAMAX; nothing for other formats.
 std::optional<SaturationKeyword> inputSaturation(const std::string& path);
 
+// True when a FITS input says the instrument geometry has been applied to it
+// (kGeometryCorrectedKey not 0); false for other formats.
+bool inputGeometryCorrected(const std::string& path);
+
 // Opens the image as it is (openImage) and takes the saturation level its header gives.
 // The program, quorvix-batch and quorvix-calibrate open through here. An image
 // calibrated by masters (openCalibratedImage) has no such level: its values are no

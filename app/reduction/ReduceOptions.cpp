@@ -24,10 +24,11 @@ bool stepTakes(const ReduceOptions& o, std::string_view name) {
                    (name == "--flat-smooth" && o.master == MasterKind::Flat);
         case ReduceStep::Calibrate:
             return common || name == "--bias" || name == "--dark" || name == "--flat" || name == "--dark-scale" ||
-                   name == "--out";
+                   name == "--out" || name == "--no-geometry";
         case ReduceStep::Stack:
             return common || name == "--align" || name == "--method" || name == "--kappa" || name == "--bias" ||
-                   name == "--dark" || name == "--flat" || name == "--dark-scale" || name == "-o";
+                   name == "--dark" || name == "--flat" || name == "--dark-scale" || name == "-o" ||
+                   name == "--no-geometry";
     }
     return false;
 }
@@ -70,6 +71,8 @@ std::optional<std::string> storeValue(ReduceOptions& o, std::string_view name, c
         o.output = value;
     } else if (name == "--out") {
         o.outFolder = value;
+    } else if (name == "--no-geometry") {
+        o.geometry = false;
     } else if (name == "--jobs") {
         const auto jobs = parseJobCount(value);
         if (!jobs) return std::string(kBadJobCount);
@@ -108,7 +111,8 @@ ReduceCommand parseReduceCommand(std::span<const std::string> args) {
         return usageError("unknown step \"" + args[0] + "\" (master, calibrate or stack)");
     }
     const auto problem = walkCommandLine(
-        args.subspan(used), OptionRules{[&o](std::string_view name) { return stepTakes(o, name); }, {}},
+        args.subspan(used), OptionRules{[&o](std::string_view name) { return name != "--no-geometry" && stepTakes(o, name); },
+                                       [&o](std::string_view name) { return name == "--no-geometry" && stepTakes(o, name); }},
         [&](const std::string& file) { o.files.push_back(file); },
         [&](const std::string& name, const std::string& value) { return storeValue(o, name, value); });
     if (problem) return usageError(*problem);

@@ -3,10 +3,11 @@
 //   quorvix-reduce master bias|dark|flat [--method mean|median|sigma-clip] [--kappa K]
 //                  [--bias FILE] [--dark FILE] [--flat-smooth W] -o OUT.fits FILES...
 //   quorvix-reduce calibrate [--bias FILE] [--dark FILE] [--flat FILE]
-//                  [--dark-scale auto|none|X] --out DIR FILES...
+//                  [--dark-scale auto|none|X] [--no-geometry] --out DIR FILES...
 //   quorvix-reduce stack [--align y|xy|none] [--method ...] [--kappa K]
 //                  [--bias FILE] [--dark FILE] [--flat FILE] [--dark-scale ...] -o OUT.fits FILES...
 // and --jobs N with each.
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,6 +21,19 @@
 namespace quorvix {
 
 enum class ReduceStep { Master, Calibrate, Stack };
+
+// The instrument geometry to apply to a frame after its masters: what it does (for the
+// HISTORY card) and the correction of a frame's pixels (width x height, row 0 the bottom
+// row) in place.
+struct GeometryStep {
+    std::string text;
+    std::function<void(std::vector<float>& pixels, int width, int height)> apply;
+};
+// The geometry for an input image (by its path): nothing when none applies (no
+// SpecGeom.txt beside it, or the image says it is corrected already); throws
+// reduction::ReductionError when the file beside it cannot be read. The tool's main
+// gives it: the reduction does not know the geometry.
+using GeometryLookup = std::function<std::optional<GeometryStep>(const std::string& inputPath)>;
 enum class MasterKind { Bias, Dark, Flat };
 
 struct ReduceOptions {
@@ -34,6 +48,8 @@ struct ReduceOptions {
     std::string output;     // -o (master, stack)
     std::string outFolder;  // --out (calibrate)
     unsigned jobs = 0;      // 0: the usable processors
+    bool geometry = true;   // false: --no-geometry
+    GeometryLookup geometryFor;  // empty: no geometry applied
     std::vector<std::string> files;
 
     reduction::CombineMethod combineMethod() const {

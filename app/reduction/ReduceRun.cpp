@@ -85,6 +85,7 @@ struct Input {
     std::string path;
     std::string zvq;
     std::optional<double> exposure;
+    bool geometryCorrected = false;  // its header says the instrument geometry was applied
 };
 
 struct Run {
@@ -114,10 +115,12 @@ struct Run {
             sink.collectInto(&messages[i]);
             auto session = std::make_unique<Session>(sink);
             session->tempFolder = temp.path();
-            if (!convertImageToZvq(*session, inputs[i].path, inputs[i].zvq))
+            if (!convertImageToZvq(*session, inputs[i].path, inputs[i].zvq)) {
                 anyFailed = true;
-            else
+            } else {
                 inputs[i].exposure = r::inputExposure(inputs[i].path);
+                inputs[i].geometryCorrected = r::inputGeometryCorrected(inputs[i].path);
+            }
             progress.step();
         });
         for (std::string& text : messages) {
@@ -195,9 +198,13 @@ void commit(AtomicFile& file, std::FILE* out) {
     std::fprintf(out, "Written: %s\n", file.finalPath().c_str());
 }
 
-void writeAndCommit(Run& run, const r::Frame& frame, std::vector<std::string>& history) {
+// The mark of a result straightened by the instrument geometry.
+r::FitsCard geometryCard() { return {r::kGeometryCorrectedKey, 1, "instrument geometry applied"}; }
+
+void writeAndCommit(Run& run, const r::Frame& frame, std::vector<std::string>& history,
+                    const std::vector<r::FitsCard>& cards = {}) {
     history.push_back("EXPTIME " + exposureText(frame.exposure));
-    AtomicFile file = r::writeFitsFrame(run.options.output, frame, history);
+    AtomicFile file = r::writeFitsFrame(run.options.output, frame, history, cards);
     commit(file, run.out);
 }
 
@@ -267,6 +274,28 @@ void stack(Run& run) {
     const std::vector<Input> inputs = run.convert(o.files, "reading");
     CalibratedFrames frames;
     calibrateFrames(run, inputs, loaded.masters, frames, history);
+    // Each frame straightened after its masters, before the alignment: held whole in
+    // memory, as the correction moves pixels across rows.
+    std::vector<r::Frame> straightened(inputs.size());
+    std::vector<std::unique_ptr<r::MemorySource>> straightenedSources;
+    bool allStraightened = true;
+    std::vector<std::optional<GeometryStep>> geometry(inputs.size());
+    if (o.geometry && o.geometryFor)
+        for (std::size_t i = 0; i < inputs.size(); ++i) geometry[i] = o.geometryFor(inputs[i].path);
+    forEachInParallel(inputs.size(), run.jobs, [&](std::size_t i) {
+        if (!geometry[i]) return;
+        straightened[i] = r::readWholeFrame(*frames.pointers[i]);
+        geometry[i]->apply(straightened[i].pixels, straightened[i].width, straightened[i].height);
+    });
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        if (!geometry[i]) {
+            allStraightened = allStraightened && inputs[i].geometryCorrected;
+            continue;
+        }
+        history.push_back(inputs[i].path + ": geometry " + geometry[i]->text);
+        straightenedSources.push_back(std::make_unique<r::MemorySource>(straightened[i], inputs[i].path));
+        frames.pointers[i] = straightenedSources.back().get();
+    }
 
     std::vector<std::unique_ptr<r::ShiftedSource>> shifted;
     std::vector<r::FrameSource*> combined = frames.pointers;
@@ -299,7 +328,8 @@ void stack(Run& run) {
     r::Frame result = r::combineFrames(combined, combineSettings(run), &report);
     history.push_back(combineText(o, report));
     std::fprintf(run.out, "Frames: %zu, %s\n", inputs.size(), history.back().c_str());
-    writeAndCommit(run, result, history);
+    // Marked when every frame has been straightened (here or before).
+    writeAndCommit(run, result, history, allStraightened ? std::vector<r::FitsCard>{geometryCard()} : std::vector<r::FitsCard>{});
 }
 
 void calibrate(Run& run) {
@@ -317,14 +347,19 @@ void calibrate(Run& run) {
     r::LoadedMasters loaded;
     loadMasters(run, loaded, history);
     const std::vector<Input> inputs = run.convert(o.files, "reading");
-    // Every size checked before the folder is made.
+    // Every size checked, and every SpecGeom.txt beside an input read, before the folder is made.
     for (const auto& source : run.sources(inputs)) r::requireMasterSizes(loaded.masters, source->width(), source->height());
+    std::vector<std::optional<GeometryStep>> geometry(inputs.size());
+    if (o.geometry && o.geometryFor)
+        for (std::size_t i = 0; i < inputs.size(); ++i) geometry[i] = o.geometryFor(inputs[i].path);
     std::error_code ec;
     fs::create_directories(o.outFolder, ec);
     if (!fs::is_directory(o.outFolder, ec)) throw r::ReductionError("cannot create the folder " + o.outFolder);
 
     // Every result is written to its temporary file first and renamed only once all are.
-    // Each frame streams through: read, calibrated and written a band at a time.
+    // Each frame streams through: read, calibrated and written a band at a time; a frame
+    // to be straightened is held whole once calibrated, as the correction moves pixels
+    // across rows.
     std::vector<AtomicFile> written(inputs.size());
     Progress progress("calibrating", inputs.size());
     forEachInParallel(inputs.size(), run.jobs, [&](std::size_t i) {
@@ -339,7 +374,17 @@ void calibrate(Run& run) {
         }
         r::CalibratedSource calibrated(source, loaded.masters, scale);
         lines.push_back("EXPTIME " + exposureText(source.exposure()));
-        written[i] = r::writeFitsFrame(outputs[i], calibrated, lines);
+        if (geometry[i]) {
+            r::Frame frame = r::readWholeFrame(calibrated);
+            geometry[i]->apply(frame.pixels, frame.width, frame.height);
+            lines.push_back("geometry " + geometry[i]->text);
+            written[i] = r::writeFitsFrame(outputs[i], frame, lines, {geometryCard()});
+        } else {
+            // A frame straightened before keeps its mark.
+            std::vector<r::FitsCard> cards;
+            if (inputs[i].geometryCorrected) cards.push_back(geometryCard());
+            written[i] = r::writeFitsFrame(outputs[i], calibrated, lines, cards);
+        }
         ::unlink(inputs[i].zvq.c_str());
         progress.step();
     });

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "Frame.h"
+#include "GeometryOnOpen.h"
 #include "ReduceOptions.h"
 #include "ReduceRun.h"
 
@@ -14,9 +16,10 @@ constexpr const char* kHelp =
     "Usage: quorvix-reduce master bias|dark|flat [--method mean|median|sigma-clip] [--kappa K]\n"
     "                      [--bias FILE] [--dark FILE] [--flat-smooth W] -o OUT.fits FILES...\n"
     "       quorvix-reduce calibrate [--bias FILE] [--dark FILE] [--flat FILE]\n"
-    "                      [--dark-scale auto|none|X] --out DIR FILES...\n"
+    "                      [--dark-scale auto|none|X] [--no-geometry] --out DIR FILES...\n"
     "       quorvix-reduce stack [--align y|xy|none] [--method ...] [--kappa K] [--bias FILE]\n"
-    "                      [--dark FILE] [--flat FILE] [--dark-scale ...] -o OUT.fits FILES...\n"
+    "                      [--dark FILE] [--flat FILE] [--dark-scale ...] [--no-geometry]\n"
+    "                      -o OUT.fits FILES...\n"
     "Every step also takes --jobs N (default: the usable processor cores).\n"
     "FILES are any images QuorvixLite opens; the exposure is a FITS file's EXPTIME (else\n"
     "EXPOSURE). Results are FITS (32-bit float) with HISTORY cards saying how they were made.\n"
@@ -27,9 +30,14 @@ constexpr const char* kHelp =
     "                  default 31) of the column means of the illuminated rows; pixels\n"
     "                  below 0.1 of it are set to 1; mean 1 over the illuminated rows\n"
     "  calibrate       (raw - bias - scale x dark) / flat, each master optional, written\n"
-    "                  as DIR/NAME-reduced.fits\n"
-    "  stack           calibrates, aligns the frames to the first (cross-correlation of the\n"
-    "                  row profiles, and the column profiles with xy; default y) and combines\n"
+    "                  as DIR/NAME-reduced.fits; then straightened by the SpecGeom.txt\n"
+    "                  beside each input, as the program and quorvix-batch do, and marked\n"
+    "                  GEOMCORR = 1 so that it is not straightened again when opened there\n"
+    "                  (--no-geometry: not straightened)\n"
+    "  stack           calibrates, straightens each frame as calibrate does (each\n"
+    "                  straightened frame held whole in memory), aligns the frames to the\n"
+    "                  first (cross-correlation of the row profiles, and the column\n"
+    "                  profiles with xy; default y) and combines\n"
     "  --method        mean, median (default for masters) or sigma-clip (default for stacks):\n"
     "                  the mean of the values within K x 1.4826 x MAD of the median, at\n"
     "                  most 5 rounds (--kappa, default 3)\n"
@@ -37,6 +45,19 @@ constexpr const char* kHelp =
     "                  none: 1; or the factor X\n"
     "An output never replaces an input. Exit status: 0 written, 1 refused or failed\n"
     "(reason on standard error, nothing written), 2 bad usage.\n";
+
+// The SpecGeom.txt beside an input (unless its header says it is corrected already).
+std::optional<quorvix::GeometryStep> geometryFor(const std::string& path) {
+    namespace g = quorvix::geometry;
+    const g::SpecGeomRead read = g::geometryFor(path);
+    if (read.error) throw quorvix::reduction::ReductionError(*read.error);
+    if (!read.transform || read.transform->empty()) return std::nullopt;
+    const g::Transform transform = *read.transform;
+    return quorvix::GeometryStep{g::transformText(transform) + " (" + g::kSpecGeomName + ")",
+                                 [transform](std::vector<float>& pixels, int width, int height) {
+                                     g::applyTransform(transform, pixels, width, height);
+                                 }};
+}
 
 int finishOutput() { return quorvix::finishStandardOutput(quorvix::kReduceProgram); }
 
@@ -59,8 +80,10 @@ int main(int argc, char** argv) {
         case quorvix::CommandKind::Run:
             break;
     }
+    quorvix::ReduceOptions options = command.options;
+    options.geometryFor = geometryFor;
     try {
-        const int status = quorvix::runReduce(command.options, stdout);
+        const int status = quorvix::runReduce(options, stdout);
         const int output = finishOutput();
         return status != 0 ? status : output;
     } catch (const std::exception& e) {
