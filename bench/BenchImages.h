@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The images every benchmark runs on: one 6144 x 4096 integer image and one float
 // image of the same size, each in its own session, made once per run.

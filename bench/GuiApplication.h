@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The painting benchmarks measure and paint text with the fonts of a GUI application;
 // without a display the offscreen platform serves.

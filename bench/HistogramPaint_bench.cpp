@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Drawing the histogram window's plot as it does after every resize: the drawing items
 // of the 256-bin histogram of RoI 1 over the whole image, for a picture of picAxes'
 // designed size, painted into that picture (white first). The histogram and its axes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Times the histogram window by hand, for RoI 1 over a whole 6144 x 4096 16-bit image:
 // - the load: from choosing Analysis > Histogram (which rebuilds the ROI image and
 //   its histogram, out of date as after a change of the regions) to the end of the

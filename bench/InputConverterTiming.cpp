@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Whole-process time of the input converters on a 6144 x 4096 16-bit image, beside
 // `cat` of the same file: fit2zvq (BITPIX 16, BZERO 32768), tif2zvq (uncompressed
 // strips) and pgm2zvq (P5, maxval 65535). The files are written once into a private

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Times the main window's whole open of a 6144 x 4096 24-bit BMP by hand: from File >
 // Open with the file chosen in the dialog (bmp2zvq, the engine's open, the display
 // bitmap written and read back) to the end of the image box's first paint. Then, on

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The engine part of loading the ROI display window for RoI 1 over the whole
 // 6144 x 4096 image: the ROI image, its histogram, the thresholds, the grey picture
 // and the temporary bitmap file, all rebuilt on every iteration as after a change of

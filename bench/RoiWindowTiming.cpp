@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Times loading the ROI display window, by hand: from its constructor to the end of its
 // first paint, for RoI 1 over a whole 6144 x 4096 16-bit image, as after a change of
 // the regions (the ROI image out of date). Prints every run and the median of wall

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The spectrum of a whole 6144 x 4096 image drawn and painted as the spectrum window
 // draws it after every resize.
 #include <benchmark/benchmark.h>

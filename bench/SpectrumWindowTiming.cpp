@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Times the spectrum window by hand, for RoI 1 over a whole 6144 x 4096 16-bit image:
 // its load from the constructor to the end of the first paint of picAxes, with the ROI
 // image and the X projection out of date as after a change of the regions, and the

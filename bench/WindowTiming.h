@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // What the window timing programs share: their arguments, the big image shown in the
 // main window, the end of a widget's next paint, and the runs with their medians of

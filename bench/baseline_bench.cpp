@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The physical baseline: copying the pixel bytes of one image once. Every full-image
 // pass is measured against this time in the same run.
 #include <benchmark/benchmark.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Line finding and the calibration fit on a 6144-column lamp spectrum: 60 Gaussian lines
 // with Poisson noise at peak signal-to-noise 50, found and located, then a cubic fitted
 // through them (with the float32 rounding of the coefficients and the steadiness check

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Display passes over a full 6144 x 4096 image: histogram, per-cent thresholds, grey
 // mapping with inversion, and the display bitmap file.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The geometry correction of a 6144 x 4096 float frame (tilt, slant and smile, and each
 // alone) beside a memcpy of that frame, and the measurement of a lamp's slant and smile
 // on a frame of that size: 60 lines, slanted and curved, with Poisson noise.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The X and Y projections over a full 6144 x 4096 image (RoI 1 the whole image, the
 // ROI image built before timing), recomputed on every iteration.
 #include <benchmark/benchmark.h>

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: LicenseRef-QuorvixLite
 """Whole-process timing of quorvix-batch and the converters, with their baselines.
 
 Every command is a separate process, timed from start to exit; its processor time and

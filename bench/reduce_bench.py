@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: LicenseRef-QuorvixLite
 """quorvix-reduce against numpy + astropy doing the same: a median and a kappa-sigma
 master of 20 frames of 2048 x 2048 16-bit FITS, the calibration of the 20 frames (the
 reference on every core with multiprocessing), and the peak memory of a 50-frame median.

@@ -1,4 +1,5 @@
 #!/usr/bin/env python3
+# SPDX-License-Identifier: LicenseRef-QuorvixLite
 """The reference for quorvix-batch's speed: numpy + Pillow writing the same three CSV
 files per frame (column means, row means, the 256-bin histogram of the whole frame),
 as a short script would, on every core: the frames are shared among --processes worker

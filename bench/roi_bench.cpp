@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The ROI image and its histogram over a full 6144 x 4096 image, rebuilt on every
 // iteration.
 #include <benchmark/benchmark.h>

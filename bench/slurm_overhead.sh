@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: LicenseRef-QuorvixLite
 # The scheduler's overhead: FRAMES frames of 1024 x 1024 through a job array of 4 tasks
 # and its dependent merge (the shipped recipe) on a Slurm started here, against one
 # quorvix-batch run with --jobs = the cores, directly. The two alternate over ROUNDS

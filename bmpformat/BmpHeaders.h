@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The headers of a BMP file: the 14-byte file header and the 40-byte info header, their
 // fields and their little-endian bytes; and the one picture layout this system writes,

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LicenseRef-QuorvixLite
 # CTest labels, so a part of the suite runs alone (ctest -L LABEL):
 #   unit         engine code called in-process
 #   blackbox     built programs run as a user runs them (converters, quorvix-batch, ...)

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Writing a file whole or not at all. The data goes to a new file with a unique name
 // in the destination folder (created exclusively, never through a link, with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Little-endian loads and stores of 16- and 32-bit fields, independent of the host's
 // byte order: the one place the file formats (ZVQ, BMP) turn bytes into numbers.

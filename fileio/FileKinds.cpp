@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "FileKinds.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // What kind of thing a path or an open file is: the one place the system asks, so that
 // a FIFO, a device, a folder or a file planted by someone else is told apart the same

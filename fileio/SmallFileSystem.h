@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Test support: a tiny file system of its own (tmpfs) mounted on a fresh folder, so
 // that a writer can be driven into "no space left" for real. Only root can mount; the

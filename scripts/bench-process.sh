@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: LicenseRef-QuorvixLite
 # Whole-process timing: quorvix-batch (frames per second, --jobs 1 and the default) against
 # a numpy + Pillow script doing the same three CSV files per frame, the converters against
 # `cat`, process start against /bin/true, with processor time and peak memory. Builds the

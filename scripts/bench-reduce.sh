@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: LicenseRef-QuorvixLite
 # quorvix-reduce against numpy + astropy: median and kappa-sigma masters and calibration
 # of 20 frames of 2048 x 2048 16-bit FITS, and the peak memory of a 50-frame median.
 # Builds the programs in Release first. Extra arguments go to bench/reduce_bench.py

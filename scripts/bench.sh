@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: LicenseRef-QuorvixLite
 # Installs what is missing, builds the benchmarks in Release and runs them.
 # Each benchmark runs several times; the table at the end gives the fastest run of
 # each as a multiple of the fastest memcpy of the same pixel bytes in the same run

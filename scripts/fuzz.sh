@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: LicenseRef-QuorvixLite
 # Builds the libFuzzer targets with clang (AddressSanitizer and UndefinedBehaviorSanitizer,
 # every report fatal) and runs them. Not part of the test run: the seed corpus and the
 # crash files are replayed by the ordinary tests instead.

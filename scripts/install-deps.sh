@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: LicenseRef-QuorvixLite
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: LicenseRef-QuorvixLite
 # Starts QuorvixLite from a build folder: the program runs in <build>/run, which holds
 # the logo and the sample images, so the logo shows at start-up and File > Open lists
 # the samples.

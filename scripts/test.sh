@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: LicenseRef-QuorvixLite
 # The project's test command, as CI runs it:
 #
 #   scripts/test.sh            installs what is missing, builds with warnings as errors and

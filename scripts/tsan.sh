@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: LicenseRef-QuorvixLite
 # ThreadSanitizer pass over the code that runs threads: quorvix-batch with several jobs
 # (its tests run the program with --jobs 3, 8 and the default, compare the outputs with
 # --jobs 1, and interrupt runs with signals). Builds the engine and the batch without

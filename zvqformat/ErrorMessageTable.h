@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The converter messages; a converter's exit code is the row of its failure. Rows 0-50
 // are the table every converter has always shared; the rows after them belong to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The largest image the system handles. The program's image store holds at most this
 // many columns and rows, and the input converters refuse a larger image from its header,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The ZVQ image file: a text header padded with zeros to 256 bytes, then the
 // pixel block of width x height little-endian int32 or float32 values, bottom row first.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The texts of quorvix-batch itself: usage, help and the messages about the run. Errors
 // of the open pipeline and the analyses are the engine's own texts.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // A whole batch: the folders, the images (options.jobs of them at a time, each job
 // with a session of its own) with their progress lines, the summary.

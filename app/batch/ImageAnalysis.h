@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // One image of a batch: the Open command's steps, the analysis settings, the three value
 // files, the centroid and area, and optionally the ROI image.

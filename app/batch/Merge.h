@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // quorvix-batch --merge: the shard summaries of a folder joined into one summary.
 #include <string>

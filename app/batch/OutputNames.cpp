@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "OutputNames.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Where quorvix-batch writes: the windows' default names (BASE-XAxisProjection.csv, ...)
 // in the output folder, the summary file, and the guard that keeps one image's files from

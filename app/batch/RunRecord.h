@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // What lets a batch be split over machines and taken up again: the shard's block of the
 // image list, the fingerprints that tell runs apart, the journal of finished images and

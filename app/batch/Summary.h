@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The summary file of a batch: a header line, then one line per analysed image, fields
 // separated by commas, lines ended by CR LF.

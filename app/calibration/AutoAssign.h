@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The automatic assignment of found lines to a lamp's reference list, and the check that
 // decides whether it may be used.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The command line of quorvix-calibrate:
 //   quorvix-calibrate LAMP (--pairs FILE | --lamp NAME --range W1:W2) [--degree N]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // quorvix-calibrate's run: open the lamp image as the program does, take the lamp
 // spectrum of the region (lampSpectrum), find the lines, pair them with wavelengths

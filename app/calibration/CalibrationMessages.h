@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The texts of the wavelength calibration: refusals of a fit, file and list errors.
 #include <string>

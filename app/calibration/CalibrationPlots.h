@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The two pictures of the calibration window as drawing items: the lamp spectrum with
 // the found lines marked and numbered, and the residual of each assigned line against

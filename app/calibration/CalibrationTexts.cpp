@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "CalibrationTexts.h"
 
 #include "NumberFormat.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The number texts of the calibration, shared by the window and the command line.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The spectrum that lines are found in, the same for the window and quorvix-calibrate:
 // the mean of RoI 1's rows at each column, from the image's own values. RoI 2, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Emission lines of a lamp spectrum: local maxima that stand a chosen number of noise
 // sigmas above a robust background, each located to a fraction of a pixel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The reference lines of a calibration lamp, read from the data files installed with
 // the program (share/quorvixlite/lines/NAME.txt). A file holds "#" comment lines (the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The calibration polynomial through (column, wavelength) pairs: least squares of degree
 // 1 to 4, solved by Householder QR on columns centred and scaled to [-1, 1], then turned

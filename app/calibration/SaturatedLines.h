@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Lines whose peak holds saturated pixels are left out of the wavelength calibration:
 // a clipped line's top is flat, so its centre is not where the light falls.

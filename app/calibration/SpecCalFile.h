@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Writing SpecCal.txt: the first line "c0,a1,...,aN" (as many coefficients as the
 // degree, each with nine significant digits and a capital "E", so that it reads back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The command lines of quorvix-batch and quorvix-calibrate: --help and --version
 // wherever they stand, options as "--name VALUE" or "--name=VALUE", "--" ending them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Handing an image to a converter: write it to the temporary ZVQ file (header text,
 // then the pixel block in one write), run the converter with the three file-name

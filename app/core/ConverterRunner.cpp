@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "ConverterRunner.h"
 
 #include <spawn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Starting a converter as a child process: lookup, start with the inherited
 // environment plus the run's own file-name variables, wait, exit code.

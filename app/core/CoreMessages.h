@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Every message the image core shows. The fixed texts are the program's own,
 // misspellings included; the converter names are filled in by the functions below.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Where the program's error messages go: a message box in the windows, a list in tests,
 // standard error in command-line tools.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // A C file that is closed on every path: explicitly through close() where the caller
 // reports a failed close, otherwise by the destructor.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The folder helpers and the two program folders: TempFolder (home of Tmp.zvq and
 // Pic.Bmp) and the per-user settings folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The descriptive values derived from a loaded image: type name, value pattern,
 // and the texts of the data minimum and maximum.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Taking an image path apart into the per-image names, and the files named after them.
 #include <string>

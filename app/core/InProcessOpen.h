@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Opening an image with its input converter's own library, in this process: the bytes
 // the converter would write into the temporary ZVQ file are decoded straight into the

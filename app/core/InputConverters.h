@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Which converter turns an image file into the temporary ZVQ file, by its extension.
 #include <array>

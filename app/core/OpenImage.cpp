@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "OpenImage.h"
 
 #include <sys/stat.h>

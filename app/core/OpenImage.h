@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Opening a BMP image: bmp2zvq converts it into the temporary ZVQ file, which is read
 // into the image store and deleted; then the calibration beside the image is read.

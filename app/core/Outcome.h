@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // What an engine routine gives back when it may refuse: its result, or a Refusal whose
 // text says why (a message ready to show). The engine does not show it; the window shows

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The reset of every per-image state after a successful open, in a fixed order:
 // derived texts, inversions, thresholds, zoom, regions of interest, cached results.

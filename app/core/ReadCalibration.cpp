@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "ReadCalibration.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The spectral calibration file SpecCal.txt beside an image: a first line of 2 to 5
 // comma-separated numbers c0, a1 ... a4 giving wavelength(X) = c0 + a1 X + ... + a4 X^4.

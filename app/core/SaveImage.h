@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Saving the image store as a BMP through zvq2bmp, and the converter half of saving
 // a window's picture as FITS or PGM.

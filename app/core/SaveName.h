@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The name a save dialog returned, made into the name that is written, for every save
 // whose extension decides what is written: a name without an extension gets the

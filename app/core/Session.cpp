@@ -1,1 +1,2 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "Session.h"

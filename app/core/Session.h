@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The program-wide state: one owning object created by main (or a test) and passed
 // by reference to every routine and window.

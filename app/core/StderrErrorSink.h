@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Error messages of a command-line run: one line on standard error (or another stream),
 // "PREFIX: text", where the prefix names the image being processed.

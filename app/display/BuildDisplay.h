@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The engine half of rebuilding the main view's picture: grey levels into the display
 // buffer, the inversion when in effect, and the display bitmap file. Loading the file

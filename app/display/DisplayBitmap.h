@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The temporary display bitmap: a 32-bit bottom-up BMP file written from a display
 // buffer, which the view loads as its picture.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Reading back a display bitmap this program wrote: the exact layout writeBitmapFile
 // gives (54 bytes of headers, 32 bits per pixel, no compression, rows bottom-up), read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The main view's display thresholds: the 4096-bin intensity histogram and the
 // conversions between per-cent values (the share of pixels below the lower or above

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Mapping of data values to grey levels between two display thresholds, and the grey
 // inversion. The main view and the ROI view both use these on their own pixels,

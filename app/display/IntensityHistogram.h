@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Histograms of data values over the range minimum ... maximum. The main view uses
 // 4096 bins, the ROI image 256; bin k of N holds the values nearest to

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Fast nearest-integer rounding with ties to the even neighbour, for the per-pixel
 // loops. Adding and subtracting 1.5 * 2^52 (or 1.5 * 2^23 in single precision) makes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Saturated pixels: the level at which a pixel counts as saturated, how many pixels
 // reach it in the image or a region, which columns of a region hold one, and the marks

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // What the three display-threshold dialogs check and store, without the windows: the
 // per-cent dialog and the absolute-value dialog of the current image, and the dialog of

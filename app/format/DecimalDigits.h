@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Internal to the formatting unit: a finite value as a sign, a string of significant
 // decimal digits and the position of the decimal point, with the rounding steps the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The program's number texts: the number-pattern notation ("##0", "#0.000",
 // "0.0###E+###", ...), the rounding helpers, the shortest single-precision text,

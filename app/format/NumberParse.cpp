@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The numeric test of the dialogs and the calibration file: a strict, locale-free
 // grammar checked by hand, the conversion done by std::from_chars.
 #include <charconv>

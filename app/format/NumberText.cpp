@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The general texts of numbers: shortest single-precision text, the 15-digit text
 // and the texts of the CSV value files.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The texts of the geometry measurement and of SpecGeom.txt.
 #include <string>

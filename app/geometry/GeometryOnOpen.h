@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The geometry of an instrument applied to every image opened beside its SpecGeom.txt:
 // after the open (and any reduction masters), before anything is shown or measured.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "GeometryOptions.h"
 
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The command line of quorvix-geometry:
 //   quorvix-geometry IMAGE (--trace | --lines) [--curved] [--roi X1,Y1,X2,Y2] [--out DIR]

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // quorvix-geometry's run: open the image as the program does, measure the trace (tilt)
 // or the lamp lines (slant and smile) in the region, print the parameters and the

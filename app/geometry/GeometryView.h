@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // What the geometry window draws, worked out without a display: the measured points with
 // the fitted curve and their residuals, and a small grey picture of a frame.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // SpecGeom.txt beside an image: the transform that straightens every frame of an
 // instrument. Lines end in CR LF:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Where the program finds what the installation put beside it: the logo, the samples
 // and the user guide. The installation keeps them in <prefix>/share/quorvixlite and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // File > Use Instrument Files From...: the calibration (and the geometry file that
 // belongs with it) made once for a night's set-up is copied from its folder beside the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Every message the main window shows, exactly as the user sees it.
 #include <string>

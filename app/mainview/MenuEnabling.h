@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Which menus of the main window are enabled in each state of the view.
 #include "state/ViewState.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The pixel under the mouse: conversion from image-box coordinates to image pixels and
 // the texts of the readout labels.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The printed page of the main view: the shared print settings and where the header
 // and the picture go on the page.

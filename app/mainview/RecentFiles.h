@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The list of recently opened images behind File > Open Recent: the full paths of the
 // last images opened successfully, most recent first, kept in a file of its own in the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Drawing the regions of interest with the mouse on the main view: a drag sets RoI 1,
 // a Shift-click after it places RoI 2 as a band of the same size above or below.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Ctrl+Z for the regions of interest: the last few region states that were applied,
 // so that the last change (a mouse drag, the coordinates dialog, an analysis settings

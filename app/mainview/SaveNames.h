@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The names offered by the image and display Save As dialogs; which returned names are
 // written is the save rules' (SaveName.h).

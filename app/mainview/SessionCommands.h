@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The parts of the main window's start-up, Open and Close that change only the session
 // (no window): folders and files, presets, the per-image reset and the display bitmap.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The command line of the QuorvixLite program: at most one image to open after the
 // start-up, or --help / --version.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The layout of the main window after every resize and zoom: the viewport, the image
 // box inside it, the two scroll bars, the file-name line and the readout frame. All

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The object names of the program's secondary windows and the fixed orders in which the
 // main window closes them.

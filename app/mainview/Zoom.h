@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Zoom texts of the main view: the whole-number percentage they stand for, the scale
 // of the display bitmap, and the texts of the stepping and fitting commands.

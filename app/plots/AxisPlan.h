@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // What a plot window computes before it draws: the horizontal axis (columns, rows,
 // wavelengths or histogram bins), the scaled integer value axis and the number

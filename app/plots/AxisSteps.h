@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The table of "nice" tick steps shared by every plot axis.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The histogram of the ROI image as drawing items, and its readout under the mouse.
 #include "AxisPlan.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The check of the projection-limits dialogs (Set and Close) and what it stores.
 #include <optional>

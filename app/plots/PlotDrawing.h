@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Drawing steps shared by the spectrum, profile and histogram plots.
 #include <string>

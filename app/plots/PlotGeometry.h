@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The plot rectangle and the spacing constants on a drawing surface, and the mappings
 // from axis values to surface coordinates.

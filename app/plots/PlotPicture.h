@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // A plot as a list of drawing items in the surface's own units (twips on the screen
 // and on the printer page), in the order they are to be painted. The windows paint

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Conversions of reals to whole numbers for axis planning and drawing coordinates.
 // They saturate instead of overflowing, so extreme or non-finite projection values

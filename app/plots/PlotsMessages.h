@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Every message the plot engine shows, in one place.
 #include <string_view>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The X projection (spectrum, one value per column of RoI 1) and the Y projection
 // (profile, one value per row) of the ROI image, with their extremes, the intensity

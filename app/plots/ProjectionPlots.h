@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The spectrum (X projection) and profile (Y projection) plots as drawing items, and
 // the value readout under the mouse.

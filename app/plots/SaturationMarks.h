@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Red marks along the top of the spectrum's plot over the columns that hold saturated
 // pixels: one bar over each run of neighbouring columns, with a short stroke down from

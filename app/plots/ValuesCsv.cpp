@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "ValuesCsv.h"
 
 #include "AtomicFile.h"

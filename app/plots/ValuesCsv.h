@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Export of the values a plot window shows as comma-separated text: one row per
 // column, row or bin, two fields, CR LF line ends, no header.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The calibrated wavelength of an image column, read safely from the calibration table.
 #include <cstdint>

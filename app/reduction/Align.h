@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Aligning frames to the first: the shift between two profiles (a frame's mean over
 // its columns at each row, the Y profile, and over its rows at each column, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Master frames and the calibration of a frame by them:
 //   calibrated = (raw - bias - scale x dark) / flat, each master optional.

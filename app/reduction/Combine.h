@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Combining frames of one size pixel by pixel: the mean, the median or the kappa-sigma
 // clipped mean. The frames are read in bands of rows, each thread's band of all frames

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "FitsFrame.h"
 
 #include <fitsio.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Reduction results as FITS: one primary image of BITPIX -32, HISTORY cards saying how
 // it was made and EXPTIME when the exposure is known. Written through CFITSIO into the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The frames of the reduction: float32 pixels, row 0 the bottom row, and where they
 // come from. Sources hand out bands of rows so that combining many frames never holds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Frames for the reduction from any image the program opens: the same converter as
 // File > Open, then the converted file read as floats.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "ReduceOptions.h"
 
 #include <cmath>

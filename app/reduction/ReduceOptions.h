@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The command line of quorvix-reduce:
 //   quorvix-reduce master bias|dark|flat [--method mean|median|sigma-clip] [--kappa K]

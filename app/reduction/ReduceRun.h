@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // quorvix-reduce's run: every input opened through the program's converters into the
 // run's temporary folder, read from there band by band, reduced, and the results

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // A frame read band by band from a ZVQ file (the form every input format is converted
 // to when it is opened), integer pixels widened to float. The rows go straight into the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Centroid of RoI 1 from the Mean projections, and the texts of the centroid window.
 #include <string>

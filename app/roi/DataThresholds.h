@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The data thresholds: their dialog without the window, ApplyDataThresholds and the
 // effective values.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // "&Invert (Maximum - Intensity)".
 #include "Session.h"

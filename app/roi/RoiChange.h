@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The rules every writer of RoiState keeps, and the operation every change of the
 // regions ends with.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "RoiCoordinatesDialog.h"
 
 #include "RoiMessages.h"

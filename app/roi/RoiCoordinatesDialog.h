@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // What the regions' coordinates dialog shows and does, without the window: the window
 // copies the typed texts into view() before Set or Close, calls the member named after

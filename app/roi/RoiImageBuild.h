@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The ROI image (RoI 1, or RoI 1 plus or minus RoI 2) and its 256-bin histogram.
 #include "Session.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Every message text of the region, measurement and data-threshold routines, exactly as
 // the user sees them (the misspellings are part of the texts).

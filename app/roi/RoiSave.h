@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Saving the ROI image through a converter chosen by the output extension.
 #include <string>

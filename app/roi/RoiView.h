@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The engine half of the ROI display window: its display thresholds, the grey picture
 // of the ROI image in the temporary bitmap file, the file-name line and the readout.

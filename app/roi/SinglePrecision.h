@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Conversions of typed numbers to the single-precision and 32-bit values they are
 // compared as, defined for every double (out-of-range values saturate).

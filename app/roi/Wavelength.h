@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Conversion between image columns and calibrated wavelengths for the region entries.
 #include <cstdint>

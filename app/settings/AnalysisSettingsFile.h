@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The analysis settings file: the intensity inversion, both regions of interest with
 // their combination, the projection mode and the data thresholds. Seventeen records:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The display settings file: the main view's zoom text, "In&vert Display" and the two
 // display thresholds. Eight records: zoom text, display inverted, lower on, lower

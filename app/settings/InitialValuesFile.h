@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The InitialValues file: the on flags and per-cent texts of the two display thresholds
 // that every newly opened image starts with. Four records: lower on, lower per-cent

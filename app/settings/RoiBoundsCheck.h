@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Whether a RoiState keeps the rules every analysis relies on, for an image of the
 // given size. Used to refuse settings files whose regions would make an analysis read

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The line format shared by every settings file: one record per line, written as a
 // space, the field text, CR, CR LF; no header, no names, no version.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The messages of the settings files, exactly as the program shows them.
 #include <string_view>

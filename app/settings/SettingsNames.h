@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // File names offered and accepted by the Display Settings and Analysis Settings
 // "Save As..." commands.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Numbers taken from the texts of a settings file. A text that must be applied as a
 // number but is not one (or would not fit) makes the read fail instead of putting a

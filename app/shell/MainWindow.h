@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // frmMainMenufrm: the main window. Its construction is the program's start-up and its
 // close the shutdown; it shows the open image in a zoomable, scrollable view with the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The main window's File, Image and Analysis commands.
 #include <QAction>
 #include <QLabel>

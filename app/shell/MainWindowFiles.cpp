@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The ways into the open besides File > Open: a path from the command line, files
 // dropped on the window, and File > Open Recent.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The main view: display picture, zoom, layout, scrolling, region outlines and the
 // mouse over the image.
 #include <QAction>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "WindowCatalog.h"
 
 #include "CalibrationWindow.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // QuorvixLite: the desktop program. The main window's construction is the start-up;
 // an image named on the command line is opened right after it.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // A file of line intervals to measure: one line per interval, "NAME,W1,W2"; blank lines
 // and lines starting with '#' are skipped. The values are wavelengths in nm on a

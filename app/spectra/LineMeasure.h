@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Measurement of one spectral line over an interval of a spectrum: the continuum is the
 // straight line through the median levels of the interval's two edges; the line is what

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // A line's measurement as text, the same for the spectrum window's panel (and what its
 // Copy puts on the clipboard) and for the command-line tools: the interval as the lines

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Every message the spectrum products engine shows, in one place.
 #include <string_view>

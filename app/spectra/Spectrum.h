@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // A 1-D spectrum as a product: an axis (wavelength in nm, or column numbers when not
 // calibrated) and one flux value per point, taken from the X projection of RoI 1; and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // 1-D spectra as FITS files and back.
 //   native: an empty primary HDU with the metadata, then a binary table with one row

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The spectrum window's plot beyond the projection: other spectra drawn over the
 // current one, the comparison curves (median-normalised, ratio and difference to the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Small pieces shared by the program's dialog windows: object names on creation, the
 // window flags of a fixed-size dialog, caption/value label rows sized to their text,

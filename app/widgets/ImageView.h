@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // What every image view of the program has (the main window's and the ROI display
 // window's): the viewport with the image box, the holder of the unscaled picture, two

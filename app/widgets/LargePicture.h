@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Memory for a large picture that is about to be written whole.
 #include <QImage>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The picture boxes of an image view: the holder of the unscaled picture, the image box
 // that shows it stretched (and reports the mouse in image coordinates), and the

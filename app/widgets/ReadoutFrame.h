@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The "Values" frame of an image view: caption and value label pairs in one row, each
 // value label at least as wide as its twips width and as the widest text it shows, so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Window geometry given in twips (1440 to the inch) converted to the screen's pixels.
 #include <QRect>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The services through which every window talks to the user outside its own controls:
 // the error, note and question message boxes, the open, save and folder dialogs, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The program's secondary windows: at most one of each, known by its object name.
 // A window counts as open from its load (the factory creating and showing it) until

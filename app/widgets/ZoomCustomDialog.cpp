@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "ZoomCustomDialog.h"
 
 #include <QHBoxLayout>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // frmImageZoomCustomfrm: types a zoom in per cent (1 ... 500) for the main view.
 #include <QDialog>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Draws the program's pictures: the logo shown before the first image is opened, and the
 // synthetic spectrometer image of the samples folder with its calibration file, and a
 // neon lamp taken through the same set-up, to calibrate from.

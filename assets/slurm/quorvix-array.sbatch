@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: LicenseRef-QuorvixLite
 # quorvix-batch as a Slurm job array over a list of images, with a merge job that runs
 # once every task has succeeded.
 #

@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: LicenseRef-QuorvixLite
 # Installs the build folder given into a temporary prefix and checks the desktop entry
 # installed there: desktop-file-validate reports no error or warning (hints, such as the
 # one about two main categories, are advice), the program is started with

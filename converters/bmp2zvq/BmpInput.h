@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Reading and checking the headers of the BMP that bmp2zvq accepts: uncompressed
 // (or standard bit-field) 24- or 32-bit pixels, stored bottom-up.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // bmp2zvq: a 24- or 32-bit BMP to a ZVQ file of data type 8 holding the grey level
 // (b0 + b1 + b2 + 1) / 3 of every pixel, converted in chunks of 32 rows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The inner loop of bmp2zvq: one row of 3- or 4-byte BMP pixels to int32 grey levels.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // bmp2zvq: converts a 24- or 32-bit BMP file into a greyscale ZVQ file.
 #include "BmpToZvq.h"
 #include "ConverterProtocol.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The FITS converters link CFITSIO statically (a start then costs about what a C
 // program's does, instead of loading some thirty libraries CFITSIO's network drivers
 // pull in). They only ever open local files, through the disk-file routines that never

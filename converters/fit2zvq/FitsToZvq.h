@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // fit2zvq: the image of a FITS file (the primary HDU, or else the first image
 // extension) to a ZVQ file of the data type its BITPIX, BZERO and BSCALE give:

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // fit2zvq: converts the image of a FITS file into a ZVQ file.
 #include "ConverterProtocol.h"
 #include "FitsToZvq.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The shared conversion flow (ConversionFlow.h) with the ZVQ output's rows, for the
 // converters into ZVQ.

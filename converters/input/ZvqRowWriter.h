@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The ZVQ side of the input converters (fit2zvq, tif2zvq, pgm2zvq): rows arrive in
 // chunks in the source file's own order and go to their place in the pixel block,

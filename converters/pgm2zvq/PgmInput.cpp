@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "PgmInput.h"
 
 #include <sys/types.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Reading a PGM file: the header of a binary (P5) or plain (P2) greymap, with the
 // whitespace and comments the netpbm format allows, then its samples row by row.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // pgm2zvq: a P5 or P2 greymap to a ZVQ file holding its samples as they are: data
 // type 8 when maxval is at most 255, else 20 (unsigned 16 bit). The PGM's first row

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // pgm2zvq: converts a binary (P5) or plain (P2) PGM file into a ZVQ file.
 #include "ConverterProtocol.h"
 #include "PgmToZvq.h"

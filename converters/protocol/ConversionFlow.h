@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The open-convert-close flow of a converter from one named file to another: the input
 // opened as a regular file, the converter's own header checks (in its own order) before

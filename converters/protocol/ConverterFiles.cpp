@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "ConverterFiles.h"
 
 #include <sys/mman.h>

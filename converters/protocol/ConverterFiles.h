@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // File plumbing shared by the converters: a FILE handle that closes itself, a
 // non-throwing byte allocation, running a file-to-file conversion in memory, and the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The command protocol shared by every converter: the mode chosen by the argument
 // count, file names from arguments or WNX_* environment variables, the error file

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "ZvqImageReader.h"
 
 #include <sys/types.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Reading ZVQ images for the converters that start from one: the header is checked
 // before anything else happens, and the file must really hold the pixel block before

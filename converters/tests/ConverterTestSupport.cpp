@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "ConverterTestSupport.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Shared helpers for the converters' black-box tests: a private temporary folder,
 // running a built converter with arguments and environment, and small file fixtures.

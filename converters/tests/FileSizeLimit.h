@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Runs a built converter whose written files may not grow beyond a given size, so
 // that its writes fail (with EFBIG) at a chosen byte, as on a full disk.

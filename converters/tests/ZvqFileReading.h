@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // A ZVQ file written by a converter, read back for the tests: header and pixels.
 #include <gtest/gtest.h>

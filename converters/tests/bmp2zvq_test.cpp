@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Black-box tests of the bmp2zvq program: it is run on BMP files written by the
 // test, in a private temporary folder, and its ZVQ output is read back.
 #include <gtest/gtest.h>

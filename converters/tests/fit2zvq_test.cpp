@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Black-box tests of fit2zvq: FITS fixtures written here with CFITSIO, the built
 // program run on them, the ZVQ file it writes read back.
 #include <gtest/gtest.h>

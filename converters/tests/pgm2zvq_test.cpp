@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Black-box tests of pgm2zvq: PGM files built byte by byte, the built program run on
 // them, the ZVQ file it writes read back; and the round trip from zvq2pgm.
 #include <gtest/gtest.h>

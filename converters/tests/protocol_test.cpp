@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Tests of the command protocol shared by the converters: the mode chosen by the
 // argument count, names from WNX_* variables, the error file and the exit code.
 // Every converter of the system is run as a black box in a private folder.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Black-box tests of tif2zvq: TIFF fixtures written here with libtiff, the built
 // program run on them, the ZVQ file it writes read back.
 #include <gtest/gtest.h>

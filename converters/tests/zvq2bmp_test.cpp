@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Black-box tests of the zvq2bmp program: it is run on ZVQ files written by the
 // test, in a private temporary folder, and its BMP output is read back.
 #include <gtest/gtest.h>

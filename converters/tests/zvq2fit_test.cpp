@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Black-box tests of zvq2fit: the built program runs on ZVQ fixtures in a private
 // folder and the FITS file it writes is read back here with CFITSIO.
 #include <fitsio.h>

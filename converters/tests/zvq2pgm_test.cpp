@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Black-box tests of zvq2pgm: the built program runs on ZVQ fixtures in a private
 // folder and the PGM it writes is parsed back here.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Reading the first page of a greyscale TIFF file through libtiff, from any stdio
 // stream (a file on disk or one in memory): its layout, then its rows in chunks from

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // tif2zvq: the first page of a greyscale TIFF (8- or 16-bit unsigned, or 32-bit float
 // samples; strips or tiles; any compression libtiff decodes) to a ZVQ file of data

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // tif2zvq: converts the first page of a greyscale TIFF file into a ZVQ file.
 #include "ConverterProtocol.h"
 #include "TiffToZvq.h"

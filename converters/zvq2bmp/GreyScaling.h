@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // How zvq2bmp turns a ZVQ value into a grey level 0..255, from the header's data
 // type, minimum and maximum.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "ZvqInput.h"
 
 #include <sys/types.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Reading and checking the header of the ZVQ file that zvq2bmp converts.
 #include <cstdint>

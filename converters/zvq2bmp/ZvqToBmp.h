@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // zvq2bmp: a ZVQ file to an uncompressed 32-bit BMP whose pixels are grey
 // (blue = green = red, fourth byte 0), converted in chunks of 32 rows.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // zvq2bmp: converts a ZVQ file into a 32-bit grey BMP file.
 #include "ConverterProtocol.h"
 #include "ZvqToBmp.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The FITS image type that holds a ZVQ image without loss.
 #include "ZvqImageReader.h"

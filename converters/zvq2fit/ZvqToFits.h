@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // zvq2fit's conversion: a ZVQ file to a FITS file with one primary image.
 #include <fitsio.h>

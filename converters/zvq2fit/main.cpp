@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // zvq2fit: converts a ZVQ image file to a FITS file.
 #include "ConverterProtocol.h"
 #include "ZvqToFits.h"

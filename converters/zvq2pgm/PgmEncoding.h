@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // How a ZVQ image becomes a binary (P5) PGM: the choice of maxval and sample
 // mapping, the header text and the samples, encoded a band of rows at a time.

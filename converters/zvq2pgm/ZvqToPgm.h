@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // zvq2pgm's conversion: a ZVQ file to a binary PGM file.
 #include <string>

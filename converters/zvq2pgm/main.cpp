@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // zvq2pgm: converts a ZVQ image file to a binary PGM file.
 #include "ConverterProtocol.h"
 #include "ZvqToPgm.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Writes the seed corpus: fuzz_seeds CORPUS_FOLDER puts every seed into
 // CORPUS_FOLDER/<target>/seed-<name>. With --check it writes nothing and exits 1 when
 // a seed file is missing or differs, so a test keeps the committed corpus current.

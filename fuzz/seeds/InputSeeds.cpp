@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Seeds of the input converters' fuzz targets: small FITS and TIFF files written with
 // CFITSIO and libtiff, and PGM files, from the plainest to the edge layouts.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The seed corpus: small files of every kind each fuzz target reads, from the plainest
 // valid file to the edge layouts (padding, 70 rows, top-down, bit fields, both ZVQ

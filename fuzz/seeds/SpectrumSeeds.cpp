@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Seeds of the 1-D spectrum readers' fuzz targets: both FITS forms as the writer makes
 // them (calibrated, in pixels, in Angstrom), another tool's linear 1-D image, and the
 // CSV values files in pixels and in nm.

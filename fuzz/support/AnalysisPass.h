@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // What the windows compute from the session once an image or a settings file has been
 // read: the ROI image and its histogram, both projections, the centroid, the three

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Small input files built byte by byte: BMP files of every header layout the BMP reader
 // meets, ZVQ files from a header text and pixel words, and settings records. Shared by

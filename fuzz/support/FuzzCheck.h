@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Invariant checks of the fuzz targets. A failed check prints what went wrong and
 // aborts, which the fuzzer records as a crash and the replay tests as a failed test.

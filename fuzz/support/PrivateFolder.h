@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // A folder of the fuzzing process's own, for the readers that only take a file name.
 // It is made once per process under the system temporary folder with mode 0700 and

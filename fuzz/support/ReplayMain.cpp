@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Runs a fuzz target once on every file of the folders (or files) named on the command
 // line, the way the fuzzer runs it on one input. Built with the ordinary compiler, so
 // that the seed corpus and every crash file ever found are checked by each test run.

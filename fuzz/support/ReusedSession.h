@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // A session whose storage is kept between fuzz inputs. Making a new session for every
 // input allocates and clears a few hundred kilobytes, which under AddressSanitizer costs

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // What every input converter's output must be, checked by its fuzz target: a complete
 // ZVQ file whose header parses, whose size matches it, whose values are finite and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The analysis settings file on arbitrary bytes, read for an integer and for a float
 // image, followed by what the Open command does with it (ApplyRoiChange, the display
 // bitmap) and by every analysis. A refused file shows the read message and changes

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // bmp2zvq on arbitrary bytes, in memory: a refusal must be one of the input-header or
 // pixel-data rows, and a conversion must give a well-formed ZVQ whose header holds the
 // true extremes of its values. The ZVQ then goes through zvq2bmp and back through

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The calibration file SpecCal.txt on arbitrary bytes, read for an open 40 x 3 image.
 // The outcome is checked against the file format: an empty file is silently no
 // calibration; a first line (up to the first CR) with a byte outside digits, ".", "+",

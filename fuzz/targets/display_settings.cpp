@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The display settings file on arbitrary bytes, read for an integer and for a float
 // image, followed by what the Open command does with it (per-cent texts from the
 // thresholds, the display bitmap, the zoom) and by every analysis. A refused file shows

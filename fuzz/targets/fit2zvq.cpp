@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // fit2zvq's reading on arbitrary bytes, with the FITS file in memory. A refusal is one
 // of the input rows; a conversion gives a well-formed ZVQ file (see ZvqOutputCheck.h)
 // of one of the FITS data types, with every value finite.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The exposure of a FITS file (EXPTIME, else EXPOSURE, from the image's header or the
 // primary one) read from arbitrary bytes: whatever the file, the read returns, and an
 // exposure it gives is a finite number.

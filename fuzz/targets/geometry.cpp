@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The geometry file SpecGeom.txt on arbitrary bytes. The read agrees with the parser of
 // the same text: a file over the size limit is an error, a text the parser refuses gets
 // the message naming its line, anything else a transform. A transform read is applied

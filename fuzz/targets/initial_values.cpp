@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The InitialValues file on arbitrary bytes. A refused file shows the read message and
 // keeps the presets for everything not yet read; an accepted one holds per-cent values
 // 0 ... 100 for the thresholds that are on. Written again and read back in a fresh

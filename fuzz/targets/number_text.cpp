@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The number texts every reader and window relies on. Any text that parseNumber takes
 // gives a finite value; the shortest single-precision text reads back to the very same
 // float, the general 15-digit text to the value within its 15 digits, and every pattern

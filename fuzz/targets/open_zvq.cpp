@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The main program's side of opening an image, from the temporary ZVQ file on: the
 // file is read into the image store and deleted, then the Open command's reset, the
 // initial values, the display thresholds and the display bitmap follow, and every

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // pgm2zvq on arbitrary bytes, in memory. A refusal is the parameters row (39) or the
 // image row (37); a conversion gives a well-formed ZVQ file (see ZvqOutputCheck.h) of
 // data type 8 with values 0...255 or 20 with values 0...65535.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // A 1-D spectrum read from arbitrary text as our CSV values file: whatever the text,
 // the read returns, and a spectrum it gives has one flux per axis point, all finite.
 #include <cmath>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // A 1-D spectrum read from arbitrary bytes as FITS (the native table, a linear 1-D
 // image of ours or another tool's): whatever the bytes, the read returns, and a
 // spectrum it gives has one flux per axis point and survives resampling and a line

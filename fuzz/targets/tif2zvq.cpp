@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // tif2zvq on arbitrary bytes, in memory. A refusal is one of the TIFF rows; a
 // conversion gives a well-formed ZVQ file (see ZvqOutputCheck.h) of data type 8 with
 // values 0...255, 20 with values 0...65535, or -32.

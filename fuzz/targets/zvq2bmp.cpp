@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // zvq2bmp on arbitrary bytes, in memory. A refusal is the parameters row (47) or the
 // short-pixel-block row (45) with nothing written. A conversion gives a 32-bit grey BMP
 // of the header's size whose every pixel is the grey level of its ZVQ value under the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // zvq2fit's reading and FITS writing on arbitrary bytes, with the FITS file in memory.
 // A refusal is the parameters row (47) or the short-pixel-block row (45). An accepted
 // image is written as a two-axis primary image of the header's size; reading it back

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // zvq2pgm's reading and encoding on arbitrary bytes, in memory. A refusal is the
 // parameters row (47) or the short-pixel-block row (45). An accepted image gives a P5
 // file of the header's size, top row first: integer data in 0..255 or 0..65535 as they

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The ZVQ header reader on arbitrary bytes. A header it accepts has a positive size and
 // fields of the data type's kind; written again in either spelling it must read back to
 // the same six values, and the text must fit before the pixel block.

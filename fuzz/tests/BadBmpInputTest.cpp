@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Malformed BMP files: bmp2zvq refuses each with its error row (message and two line
 // ends in the error file, the row as exit code) before it touches an existing output,
 // and the program's Open shows the same row's message, keeps the previous image and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Malformed calibration files: each gives exactly one of the three format messages, or
 // none where the file counts as absent, and never a calibration.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Malformed FITS, TIFF and PGM files: fit2zvq, tif2zvq and pgm2zvq refuse each with its
 // error row (message and two line ends in the error file, the row as exit code) without
 // touching an existing output, and the program's Open shows the same row's message,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Malformed settings files: missing records, too many records, binary bytes, flags and
 // bounds that are not 16-bit integers, threshold texts that are not usable numbers, and
 // regions that would make an analysis read outside the image. Each read shows its own

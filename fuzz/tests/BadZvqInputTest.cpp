@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Malformed ZVQ files: zvq2bmp, zvq2pgm and zvq2fit refuse each with its error row
 // before an existing output is touched, and the program's read of the temporary ZVQ file
 // shows its message, keeps the previous image and deletes the file. Where the program's

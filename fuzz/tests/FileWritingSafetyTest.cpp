@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The file-writing paths: a link planted under a name the program or a converter writes
 // in a shared folder is replaced, never written through; a converter refuses an output
 // (or error file) that is its input; and a failed write leaves no half-written ZVQ file

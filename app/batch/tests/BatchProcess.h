@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Running the built quorvix-batch from the test's own folder (build/bin) with chosen
 // arguments and environment, capturing its output.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // quorvix-batch against what a careful user and a shared machine throw at it: a full
 // disk, interrupts, runs side by side into one folder, links planted at its output
 // names, inputs that are no regular file or that an output would reach through a link.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // quorvix-batch as a user runs it: BMP files on disk, TMP and AppData of the test's own,
 // the built program and converters from build/bin. What it writes is compared with the
 // engine's results for the same pixels and settings, computed here in-process.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The pieces that let a batch be split and taken up again: the blocks of the shards, the
 // journal's records (also torn or damaged ones) and the shard manifest.
 #include <gtest/gtest.h>

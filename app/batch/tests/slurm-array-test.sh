@@ -1,4 +1,5 @@
 #!/bin/bash
+# SPDX-License-Identifier: LicenseRef-QuorvixLite
 # quorvix-batch on a real Slurm: starts munged, slurmctld and slurmd (one node with this
 # machine's CPUs) in a private folder, runs the shipped job-array recipe over 40 images
 # with its dependent merge, and compares every file with one run of --jobs 1. Then

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: LicenseRef-QuorvixLite
 # Sourced by the Slurm test and the scheduler-overhead benchmark: starts munged,
 # slurmctld and slurmd as root in the folder $work (one node with this machine's CPUs,
 # partition "quorvix", free TCP ports, munged with its own key and socket), exports

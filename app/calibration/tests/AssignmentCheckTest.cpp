@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The automatic assignment with its check, on a synthetic neon lamp whose lines span
 // 578 ... 720 nm over 1024 columns (24 list lines, as bright as the list says, Poisson
 // noise): for each approximate range the proposal is either right or refused, never a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // quorvix-calibrate run as a program on a synthetic neon lamp image.
 #include <gtest/gtest.h>
 

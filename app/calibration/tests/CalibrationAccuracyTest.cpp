@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The whole path on synthetic lamp spectra of known calibration: lines found with
 // Poisson noise at peak signal-to-noise 50, paired with their wavelengths, fitted,
 // written to SpecCal.txt and read back as the program reads it (float32 coefficients,

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Lines with saturated pixels at their peak are left out of the calibration: clipped
 // synthetic lamp lines every time, unclipped ones never; and quorvix-calibrate names the
 // lines it left out and still calibrates from the others.

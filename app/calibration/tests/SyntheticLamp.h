@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Synthetic lamp spectra for the tests: Gaussian lines at known columns on a flat
 // background, with Poisson noise from a seeded generator.

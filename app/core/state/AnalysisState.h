@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Data thresholds, intensity inversion, projections with their limits, centroid.
 // The options live in AnalysisState; the projections and the centroid are results

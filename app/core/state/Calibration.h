@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The polynomial from SpecCal.txt and one wavelength per image column.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Display thresholds of the main view, the inversion flags, the intensity histogram
 // and the display buffer.

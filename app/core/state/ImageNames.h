@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Names of the current image file, set by an open and by an image save.
 #include <string>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The one open image: size, data type, header extremes, pixels and derived texts.
 #include <cstdint>

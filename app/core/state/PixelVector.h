@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The array type of the pixel stores and display buffers. Growing it leaves the new
 // elements uninitialised: a pixel array is always filled (read from a file or computed)

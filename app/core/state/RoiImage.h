@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // RoI 1 (optionally combined with RoI 2), its 256-bin histogram, and the ROI view.
 #include <array>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Where the saturation level of the open image comes from: a level read from the input
 // file's header, a level the user set, and whether saturated pixels are marked.

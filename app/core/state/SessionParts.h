@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The five parts of the program state, each with one job. Session (Session.h) is all five
 // at once; a routine that needs only some of them takes those parts, so its signature

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // What the spectrum window keeps for the rest of the run, across its reloads: the
 // answers of its Save As Spectrum FITS dialog and the spectra drawn over the current

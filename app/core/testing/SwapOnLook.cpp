@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "SwapOnLook.h"
 
 #include <dlfcn.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Test fixtures for a reader that looks at a file's name before it opens it: the file is
 // swapped for a FIFO right after the look (the race a reader must survive), and a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Test fixtures: a session holding a small synthetic image, without converters.
 #include <cstdint>

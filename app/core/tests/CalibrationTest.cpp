@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Reading SpecCal.txt: the character scan, the comma count, the numeric fields and
 // the wavelength of every column.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Starting converters: lookup, inherited environment, exit codes and failed runs.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // A session with a recording error sink and its own folders: a TMP folder whose name
 // has spaces, an AppData folder and a folder for images, all under one fresh temporary

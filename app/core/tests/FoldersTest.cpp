@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The temporary folder and the per-user settings folder.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Derived image texts and the reset that follows every open.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Reading the temporary ZVQ file into the image store, with hand-made files for the
 // cases no converter produces: float data, damaged headers, short pixel blocks.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Opening BMP images through the real bmp2zvq converter.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Saving the image through zvq2bmp, and converting saved pictures to PGM and FITS.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The display bitmap file, the display rebuild and its failure messages.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Intensity histogram and the per-cent <-> absolute threshold conversions.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Grey mapping of values between display thresholds, and the grey inversion.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Saturated pixels: the level of each data type and its precedence, clipped synthetic
 // lamp lines against unclipped ones, the counts and columns of a region and the marks
 // in the display buffer.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Checks and stores of the display-threshold dialogs, and the copy each dialog puts
 // back when it closes without Close.
 #include <gtest/gtest.h>

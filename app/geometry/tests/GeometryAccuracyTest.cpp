@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Tilt, slant and smile measured on synthetic frames of known geometry with Poisson
 // noise, and the frames straightened by the correction.
 #include <gtest/gtest.h>

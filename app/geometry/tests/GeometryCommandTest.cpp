@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // quorvix-geometry run as a program on synthetic star and lamp images of one instrument.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // quorvix-reduce calibrate run as a program beside a SpecGeom.txt: each calibrated
 // frame straightened as quorvix-batch straightens an image opened there, the result
 // marked so that it is never straightened twice, and --no-geometry leaving it as it is.

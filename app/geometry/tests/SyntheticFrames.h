@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Synthetic spectrograph frames with a known geometry: a star's band along a tilted,
 // optionally curved trace, and a lamp whose lines run slanted and curved along the slit.

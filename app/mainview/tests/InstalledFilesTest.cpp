@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "InstalledFiles.h"
 
 #include <gtest/gtest.h>

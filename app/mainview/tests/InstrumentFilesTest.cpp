@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "InstrumentFiles.h"
 
 #include <gtest/gtest.h>

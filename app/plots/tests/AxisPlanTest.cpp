@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Axis planning: the step table, the horizontal plans, the wavelength ticks and their
 // fallback message, the value axes and their number patterns.
 #include <gtest/gtest.h>

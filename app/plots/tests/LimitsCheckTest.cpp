@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The projection-limits check: message order, what is stored for manual and automatic
 // limits, and the session-level apply that shows the message.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Plot geometry and drawing items: value and horizontal ticks, labels, grid lines,
 // the staircase, wavelength ticks, histogram markers, and the mouse readouts.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Helpers for the plot engine's tests: the ROI image filled straight from the image
 // store, and a fixed-width text measure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Projections: sums, means, extremes, thresholds, inversion, Area, caching, and the
 // bit-exact agreement with a straightforward per-column / per-row loop.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The CSV export: exact bytes of the three kinds of file, the accepted names, and the
 // failure message.
 #include <gtest/gtest.h>

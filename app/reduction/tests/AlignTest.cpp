@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Alignment against known sub-pixel shifts: a spectrum trace along X (a Gaussian
 // across the rows) with lines along it, drawn at shifted positions, found again.
 #include <gtest/gtest.h>

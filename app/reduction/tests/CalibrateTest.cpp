@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Masters and calibration against synthetic truths: the flat's pixel response under a
 // lamp-shaped illumination, and the dark scaled by exposure.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Combining frames against synthetic truths: cosmic rays under the median and the
 // clipped mean, the noise of the clipped mean, the band-wise reading and the refusal
 // of a frame of another size.

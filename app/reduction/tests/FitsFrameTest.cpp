@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Reduction results written as FITS: read back with CFITSIO (pixels, EXPTIME, HISTORY)
 // and by the program's own FITS reader; exposures read from inputs.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // quorvix-reduce run as a program on synthetic raw frames written as 16-bit FITS: the
 // chain bias, dark, flat, calibrate and stack against the true signal, and the
 // refusals, which write nothing.

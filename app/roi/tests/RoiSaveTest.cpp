@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Saving the ROI image through the built converters.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "DisplaySettingsFile.h"
 
 #include <gtest/gtest.h>

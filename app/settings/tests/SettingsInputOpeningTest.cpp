@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The settings readers open their file once and check what they opened: a FIFO at the
 // name, also one swapped in for the file just after a look at its name, is refused at
 // once with the reader's own message instead of leaving the program waiting for a writer.

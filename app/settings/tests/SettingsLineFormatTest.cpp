@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "SettingsLineFormat.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "SettingsNames.h"
 
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // A private temporary folder per test and whole-file helpers.
 #include <stdlib.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The comforts of the main window: Ctrl+O, Ctrl+Z for the regions, instrument files
 // from another folder, the user guide, and the logo and samples of the installation.
 #include <QFile>

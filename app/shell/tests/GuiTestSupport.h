@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // What the window tests share: dialog and message services that answer from a script,
 // a private TMP / AppData / current folder per test, a main window built on them, and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The Information window and the About box.
 #include <QLabel>
 #include <QPointer>

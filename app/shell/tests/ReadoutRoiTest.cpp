@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The readout of the pixel under the mouse and the regions drawn with the mouse.
 #include <QTest>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Saturated pixels in the program: Image > Show Saturated marks them red in the main
 // view, the ROI display window and (as columns) the spectrum; the Information window
 // and the centroid window count them, and the Information window changes the level.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Save As Image and Display, the display and analysis settings commands, and printing
 // through the print service to a PDF file.
 #include <QFile>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Start-up, menu enabling, Open, Close, the reopen rule and shutdown of the main window.
 #include <QFile>
 #include <QMenu>

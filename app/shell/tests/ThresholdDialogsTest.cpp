@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The display-threshold dialogs as the main window opens them: one of the two image
 // dialogs at a time, the menu check marks, and the picture following Set and Cancel.
 #include <QLineEdit>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Every window at its designed size with the platform's default font: no label, button
 // or frame caption is cut, no two visible controls overlap or touch, and no control
 // lies outside its parent. The value labels are tried with the widest texts they show.

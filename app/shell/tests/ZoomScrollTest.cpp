@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Zoom commands with their check marks and limit, Fit to Height/Width, the custom-zoom
 // dialog, and the scroll bars.
 #include <QLineEdit>

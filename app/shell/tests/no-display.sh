@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: LicenseRef-QuorvixLite
 # QuorvixLite started where no window can be shown: one line on standard error, nothing
 # on standard output, exit code 3 (not Qt's abort). Usage: no-display.sh PROGRAM
 program=$1

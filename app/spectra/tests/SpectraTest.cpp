@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Spectrum products against synthetic truths: FITS written and read back through
 // CFITSIO, resampling, metadata rules, the comparison shift and line measurement.
 #include <fitsio.h>

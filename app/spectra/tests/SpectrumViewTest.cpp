@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The spectrum window's view drawn by the engine (overlays on the projection's scale,
 // the comparison curves, legend and measured interval), the interval a drag measures
 // and the measurement's text.

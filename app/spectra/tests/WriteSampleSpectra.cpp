@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Writes a calibrated synthetic spectrum in both FITS forms into the given folder
 // (native.fits, linear.fits), with the values a reader must find in native.txt and
 // linear.txt ("wavelength flux" per line, full precision), for the outside-reader check.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // quorvix-batch: the open pipeline and the analyses for many images, without a window.
 #include <csignal>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // quorvix-calibrate: SpecCal.txt from an image of a calibration lamp, without a window.
 #include <cstdio>
 #include <exception>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // quorvix-geometry: SpecGeom.txt from a star's trace or a lamp's lines, without a window.
 #include <cstdio>
 #include <exception>

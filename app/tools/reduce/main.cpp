@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // quorvix-reduce: master bias, dark and flat frames, calibrated frames and stacks, as
 // FITS, without a window.
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // quorvix-tour OUTDIR: makes the pictures of the README's tour. It starts the main
 // window on the offscreen platform, opens the sample spectrum1.bmp (with its
 // SpecCal.txt) through File > Open, puts RoI 1 on the spectrum band and RoI 2 on the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // frmAnalysisWavelengthCalibrationfrm: wavelength calibration from the lamp image that
 // is open. The X projection of RoI 1 with its found lines marked and numbered, a table

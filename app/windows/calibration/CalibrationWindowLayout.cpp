@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The calibration window's controls and their layout.
 #include "CalibrationWindow.h"
 

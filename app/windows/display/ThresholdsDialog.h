@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The three display-threshold dialogs: the per-cent and absolute-value dialogs of the
 // current image and the initial-values dialog. One modeless window class, laid out for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // frmAnalysisGeometryCorrectionfrm: measures the geometry of the instrument on the open
 // image, as it was opened (before any SpecGeom.txt correction): the trace of a star or

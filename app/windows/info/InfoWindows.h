@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // frmImageInformationfrm (the open image's file name, size, data type and range) and
 // frmAboutfrm. Both are small modeless windows, centred on the screen, closed by

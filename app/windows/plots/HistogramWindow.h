@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // frmAnalysisIntensityDistributionfrm: the 256-bin histogram of the ROI image on a
 // linear or logarithmic count scale, with markers at the data or the display

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The small panel of the spectrum window that shows the measurement of the line under
 // the last right-button drag, and puts its text on the clipboard with Copy.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "PlotCanvas.h"
 
 #include <QMouseEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // picAxes: the picture box a plot window draws in. The drawing persists as a picture
 // of the canvas's inner size (what Save As Display writes) and is repainted from it;

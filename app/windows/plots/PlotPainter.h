@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Paints the engine's plot drawing items with a QPainter. Items are in twips of the
 // surface; the painter works in device pixels, so every coordinate is divided by the

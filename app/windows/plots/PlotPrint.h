@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Printing a plot: the print dialog with the shared orientation and copies, then the
 // plot drawn for the page's own width and height with frame width 3.

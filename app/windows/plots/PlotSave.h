@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Save As > Values of the plot windows: the save dialog with the proposed name and the
 // CSV filter, then the engine's export of what the window plots.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // frmAnalysisXAxisProjectionDisplayLimitsValuesfrm ("X Projection Limits") and
 // frmAnalysisYAxisProjectionDisplayLimitsValuesfrm ("Y Projection Limits"): the value

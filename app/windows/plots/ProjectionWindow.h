@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The spectrum window (frmAnalysisXAxisProjectionfrm, the X projection against column
 // or wavelength) and the profile window (frmAnalysisYAxisProjectionfrm, the Y projection

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The questions of the spectrum window's Save As Spectrum FITS: the description of the
 // observation the public spectra databases ask for, the form of the file and the unit

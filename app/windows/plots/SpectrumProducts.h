@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // The spectrum window's spectrum products: Save As Spectrum FITS with its questions,
 // other spectra drawn over the current one (Add Overlay, Remove Overlays) with the

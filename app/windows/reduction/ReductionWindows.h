@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Image > Reduction Frames (frmImageReductionFramesfrm): the master bias, dark and flat chosen or
 // built from frames, and whether every image opened is calibrated by them.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "CentroidWindow.h"
 
 #include <QGridLayout>

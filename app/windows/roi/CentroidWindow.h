@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // frmAnalysisCentroidandAreaMeasurementfrm: the centroid of RoI 1 (column, row and, in
 // wavelength units, its wavelength) and the area in pixels. Computed when the window

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "DataThresholdsWindow.h"
 
 #include <QCloseEvent>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // frmAnalysisDataThresholdsAsAbsoluteValuesfrm: the lower and upper data thresholds
 // that limit which values the measurements take into account. The checks, the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // frmAnalysisRegionsofInterestValuesfrm: the regions' bounds typed as numbers, RoI 2
 // on or off with its top row, the combination, the projection mode and the X units.

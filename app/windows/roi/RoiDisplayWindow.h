@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // frmAnalysisRegionofInterestDisplayfrm: the ROI image as a grey picture of its own,
 // with its own zoom, scroll bars, display inversion, readout, printing and saving.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Test images in the formats the input converters read, written with CFITSIO and
 // libtiff themselves (PGM byte by byte), from a value function of (x, y) with y = 0 the

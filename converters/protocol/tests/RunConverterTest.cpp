@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // runConverter's reporting, driven with a stand-in conversion whose outcome the test
 // chooses: close failures met while cleaning up come ahead of the failure that ended
 // the run, and a clean-up close failure after a good conversion keeps its message.

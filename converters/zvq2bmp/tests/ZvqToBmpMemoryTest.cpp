@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The in-memory entry point converts byte buffers exactly as the program converts files.
 #include <gtest/gtest.h>
 

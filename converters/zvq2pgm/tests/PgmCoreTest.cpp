@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The in-memory path (decode a ZVQ file held in memory, encode the PGM) that a
 // fuzzer drives: same checks and the same bytes as the program.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The calibration window on a synthetic neon lamp image: the automatic guess, typed and
 // picked wavelengths, a refused fit, and writing SpecCal.txt, which the open image then
 // uses at once.

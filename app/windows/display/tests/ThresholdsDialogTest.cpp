@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The three display-threshold windows: controls and captions, the buttons, the option
 // buttons and every way of closing. Messages are recorded, never shown.
 #include <QGroupBox>

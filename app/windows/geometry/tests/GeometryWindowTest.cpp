@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Analysis > Geometry Correction through the main window: the trace of a tilted star
 // measured in RoI 1, SpecGeom.txt written and the open image shown straightened at
 // once; Image > Apply Geometry switching the correction off and on; a refused

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The histogram window opened through the main window's Analysis menu as a user opens
 // it: what its picture shows, its readout, its options, saving, printing, and its
 // redrawing when the thresholds change.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The painter of the plot drawing items on the canvas: items land at their twips
 // position divided by the twips per pixel, in their colour, width and style.
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The spectrum and profile windows and their limits dialogs, opened and driven through
 // the menus as a user does.
 #include <QAbstractButton>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The spectrum window's products driven through its menus and the mouse: Save As
 // Spectrum FITS with its questions, overlays with the comparison options and the shift
 // readout, and the line measurement panel.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // Image > Reduction Frames and Image > Stack Images through the main window: a master
 // built from frames and applied to the images opened afterwards, and a stack written
 // and opened.

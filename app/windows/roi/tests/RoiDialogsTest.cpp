@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The coordinates dialog, the data-thresholds dialog, the centroid window and the
 // intensity inversion, driven through the main window's menus as a user does.
 #include <QAbstractButton>

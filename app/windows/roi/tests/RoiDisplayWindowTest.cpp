@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: LicenseRef-QuorvixLite
 // The ROI display window as a user reaches it from the main window: loading and the
 // readout in image coordinates, its own zoom and custom-zoom dialog, its display
 // inversion against the intensity inversion, saving and printing, and the reloads.
