@@ -20,10 +20,8 @@ ConversionResult writeOutputFile(const std::string& input, const std::string& ou
     return result;
 }
 
-ConversionResult convertFileThrough(const std::string& input, const FlowRows& rows,
-                                    const std::function<int(std::FILE* in)>& readHeader,
-                                    const std::function<int(std::FILE* in, std::FILE* out)>& convert,
-                                    const OutputWriter& writeOut) {
+ConversionResult convertInputThrough(const std::string& input, const FlowRows& rows,
+                                     const std::function<int(std::FILE* in)>& readHeader, const OutputStep& produce) {
     ConversionResult result;
     // Only a regular file: a FIFO or device would block the run or never end.
     FileHandle in(quorvix::openRegularFileForReading(input));
@@ -32,13 +30,22 @@ ConversionResult convertFileThrough(const std::string& input, const FlowRows& ro
         return result;
     }
     result.fail(readHeader(in.get()));
-    if (result.code == 0) result = writeOut([&](std::FILE* out) { return convert(in.get(), out); });
+    if (result.code == 0) result = produce(in.get());
     const int closeRow = std::fclose(in.release()) != 0 ? rows.closeInput : 0;
     if (rows.inputCloseFailsRun)
         result.failOnClose(closeRow);
     else if (closeRow != 0)
         result.closeFailures.push_back(closeRow);
     return result;
+}
+
+ConversionResult convertFileThrough(const std::string& input, const FlowRows& rows,
+                                    const std::function<int(std::FILE* in)>& readHeader,
+                                    const std::function<int(std::FILE* in, std::FILE* out)>& convert,
+                                    const OutputWriter& writeOut) {
+    return convertInputThrough(input, rows, readHeader, [&](std::FILE* in) {
+        return writeOut([&](std::FILE* out) { return convert(in, out); });
+    });
 }
 
 ConversionResult convertFile(const std::string& input, const std::string& output, const FlowRows& rows,

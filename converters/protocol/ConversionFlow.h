@@ -34,6 +34,16 @@ ConversionResult writeOutputFile(const std::string& input, const std::string& ou
 // returns the result (writeOutputFile for a named file; the batch's in-memory target).
 using OutputWriter = std::function<ConversionResult(const std::function<int(std::FILE* out)>& write)>;
 
+// The output half of a conversion, run once the input is open and its header accepted:
+// makes the output and returns the result. (Most converters write a stream through an
+// OutputWriter; one whose library creates its file by name makes it here itself.)
+using OutputStep = std::function<ConversionResult(std::FILE* in)>;
+
+// The flow itself: opens input, runs readHeader(in), then, when it accepted, produce(in),
+// then closes the input with the rows' close-failure rule.
+ConversionResult convertInputThrough(const std::string& input, const FlowRows& rows,
+                                     const std::function<int(std::FILE* in)>& readHeader, const OutputStep& produce);
+
 // Opens input, runs readHeader(in), then convert(in, out) through writeOut, then closes
 // the input with the rows' close-failure rule.
 ConversionResult convertFileThrough(const std::string& input, const FlowRows& rows,

@@ -100,13 +100,19 @@ int ImageRows::readBand(std::int32_t first, std::int32_t count, RowBand& band) {
 }
 
 FileRows::~FileRows() {
-    if (file_ != nullptr) std::fclose(file_);
+    if (ownsFile_) std::fclose(file_);
 }
 
 int FileRows::open(const std::string& path, int noMemoryRow) {
     // Only a regular file: a FIFO or device would block the run or never end.
-    file_ = path.empty() ? nullptr : quorvix::openRegularFileForReading(path);
-    if (file_ == nullptr) return zvq::kZvqOpenInput;
+    std::FILE* file = path.empty() ? nullptr : quorvix::openRegularFileForReading(path);
+    if (file == nullptr) return zvq::kZvqOpenInput;
+    ownsFile_ = true;
+    return attach(file, noMemoryRow);
+}
+
+int FileRows::attach(std::FILE* file, int noMemoryRow) {
+    file_ = file;
     if (int row = checkOpenFile(file_, header_)) return row;
     const std::size_t width = static_cast<std::size_t>(header_.width);
     bandRows_ = static_cast<std::int32_t>(
@@ -125,10 +131,9 @@ int FileRows::open(const std::string& path, int noMemoryRow) {
 }
 
 int FileRows::close() {
-    if (file_ == nullptr) return 0;
-    const bool closed = std::fclose(file_) == 0;
-    file_ = nullptr;
-    return closed ? 0 : zvq::kZvqCloseInput;
+    if (!ownsFile_) return 0;
+    ownsFile_ = false;
+    return std::fclose(file_) == 0 ? 0 : zvq::kZvqCloseInput;
 }
 
 int FileRows::readBand(std::int32_t first, std::int32_t count, RowBand& band) {
@@ -148,16 +153,6 @@ int FileRows::readBand(std::int32_t first, std::int32_t count, RowBand& band) {
         band.ints = ints_.data();
     }
     return 0;
-}
-
-ConversionResult convertZvqRows(const std::string& input, int noMemoryRow,
-                                const std::function<int(ZvqRowSource& rows)>& write) {
-    ConversionResult result;
-    FileRows rows;
-    result.fail(rows.open(input, noMemoryRow));
-    if (result.code == 0) result.fail(write(rows));
-    result.failOnClose(rows.close());
-    return result;
 }
 
 int widenedDataRange(ZvqRowSource& rows, DataRange& range) {

@@ -7,12 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "ConverterProtocol.h"
 #include "ZvqHeader.h"
 
 namespace conv {
@@ -85,7 +83,10 @@ public:
     // Opens the file and checks it as readZvqFile does (41, 47, 49, 45; noMemoryRow when
     // the band buffer cannot be had) before any output is made. Returns 0 or the row.
     int open(const std::string& path, int noMemoryRow);
-    // Closes the input; 0 or 42.
+    // The same checks on a file the caller has opened and keeps (the conversion flow's
+    // input): it is read from but not closed here. Returns 0 or the row.
+    int attach(std::FILE* file, int noMemoryRow);
+    // Closes a file open() opened; 0 or 42.
     int close();
 
     const zvq::ZvqHeader& header() const override { return header_; }
@@ -94,17 +95,12 @@ public:
 
 private:
     std::FILE* file_ = nullptr;
+    bool ownsFile_ = false;  // opened by open(), so closed here
     zvq::ZvqHeader header_;
     std::int32_t bandRows_ = 1;
     std::vector<std::int32_t> ints_;
     std::vector<float> floats_;
 };
-
-// A conversion from the ZVQ file input: opens it as FileRows (its failure rows), runs
-// write on the rows (the row it returns), closes it (a failed close reported ahead of an
-// earlier failure).
-ConversionResult convertZvqRows(const std::string& input, int noMemoryRow,
-                                const std::function<int(ZvqRowSource& rows)>& write);
 
 // The header's minimum..maximum widened by every pixel value; non-finite float values
 // are left out. Integers are exact in a double.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AtomicFile.h"
+#include "ConversionFlow.h"
 #include "ConverterFiles.h"
 #include "ErrorMessageTable.h"
 #include "FitsLayout.h"
@@ -134,7 +135,17 @@ int writeFitsFile(const std::string& input, const std::string& output, ZvqRowSou
 }  // namespace
 
 ConversionResult convertZvqToFits(const std::string& input, const std::string& output) {
-    return convertZvqRows(input, zvq::kFitsNoMemoryOutput, [&](ZvqRowSource& rows) { return writeFitsFile(input, output, rows); });
+    FileRows rows;
+    // CFITSIO creates the output by name, so the output step makes it itself rather than
+    // writing a stream the flow opens. A failed close of the input fails the run.
+    const FlowRows flow{zvq::kZvqOpenInput, zvq::kZvqCloseInput, zvq::kFitsCreateFile, zvq::kFitsCloseOutput, true};
+    return convertInputThrough(
+        input, flow, [&](std::FILE* in) { return rows.attach(in, zvq::kFitsNoMemoryOutput); },
+        [&](std::FILE*) {
+            ConversionResult result;
+            result.fail(writeFitsFile(input, output, rows));
+            return result;
+        });
 }
 
 }  // namespace conv
