@@ -51,8 +51,8 @@ private:
 void BuildHistogram(benchmark::State& state) {
     ImageUnderTest image(state);
     for (auto _ : state) {
-        buildHistogram(image.session());
-        benchmark::DoNotOptimize(image.session().display.intensityHistogram.data());
+        const IntensityHistogram counts = buildHistogram(image.session().image);
+        benchmark::DoNotOptimize(counts.data());
     }
     setPixelBytes(state);
 }

@@ -40,13 +40,13 @@ std::string perCentText(double count, std::int64_t total) {
 
 }  // namespace
 
-void buildHistogram(Session& session) {
-    const ImageStore& img = session.image;
-    auto& counts = session.display.intensityHistogram;
+IntensityHistogram buildHistogram(const ImageStore& img) {
+    IntensityHistogram counts;
     if (img.isFloat)
         fillHistogram(floatPixelsOf(img), img.floatMin, img.floatMax, counts);
     else
         fillHistogram(intPixelsOf(img), img.intMin, img.intMax, counts);
+    return counts;
 }
 
 double perCentTargetCount(std::int64_t total, float perCent) {
@@ -92,20 +92,20 @@ float floatThresholdOfBin(float range, int bin, int lastBin, float minimum) {
     return minimum + step;
 }
 
-void perCentToAbsolute(Session& session, float lowerPerCent, float upperPerCent) {
-    buildHistogram(session);
-    const ImageStore& img = session.image;
-    DisplayThresholds& t = session.display.thresholds;
+void perCentToAbsolute(const OpenImagePart& open, ViewPart& view, float lowerPerCent, float upperPerCent) {
+    const ImageStore& img = open.image;
+    view.display.intensityHistogram = buildHistogram(img);
+    DisplayThresholds& t = view.display.thresholds;
     const auto total = static_cast<std::int64_t>(img.pixelCount());
-    const ThresholdBins bins = perCentBins(session.display.intensityHistogram, total, lowerPerCent, upperPerCent);
+    const ThresholdBins bins = perCentBins(view.display.intensityHistogram, total, lowerPerCent, upperPerCent);
     setThresholdsOfBins(t, img, img.isFloat, bins, kLastBin, t.lowerOn, t.upperOn);
 }
 
-void absoluteToPerCent(Session& session) {
-    buildHistogram(session);
-    const ImageStore& img = session.image;
-    DisplayThresholds& t = session.display.thresholds;
-    const auto& counts = session.display.intensityHistogram;
+void absoluteToPerCent(const OpenImagePart& open, ViewPart& view) {
+    const ImageStore& img = open.image;
+    view.display.intensityHistogram = buildHistogram(img);
+    DisplayThresholds& t = view.display.thresholds;
+    const auto& counts = view.display.intensityHistogram;
     const auto total = static_cast<std::int64_t>(img.pixelCount());
 
     const int lowerBin = thresholdBin(img, t.lowerInt, t.lowerFloat);

@@ -3,8 +3,10 @@
 // The main view's display thresholds: the 4096-bin intensity histogram and the
 // conversions between per-cent values (the share of pixels below the lower or above
 // the upper threshold) and absolute data values.
+#include <array>
 #include <cstdint>
 #include <span>
+#include <type_traits>
 
 #include "IntensityHistogram.h"
 #include "NumberFormat.h"
@@ -14,17 +16,24 @@ namespace quorvix {
 
 inline constexpr int kIntensityBins = 4096;
 
-// Fills session.display.intensityHistogram from the image store.
-void buildHistogram(Session& session);
+using IntensityHistogram = std::array<std::int32_t, kIntensityBins>;
+static_assert(std::is_same_v<IntensityHistogram, decltype(DisplayState::intensityHistogram)>);
 
-// Sets the texts and effective thresholds from two per-cent values and the on flags
-// (a threshold that is off takes the data minimum or maximum). Builds the histogram
-// first. The per-cent fields of the record are left as they are.
-void perCentToAbsolute(Session& session, float lowerPerCent, float upperPerCent);
+// The 4096-bin histogram of the image store's pixels over its minimum ... maximum.
+IntensityHistogram buildHistogram(const ImageStore& image);
+
+// Sets the texts and effective thresholds of view.display from two per-cent values and
+// the on flags (a threshold that is off takes the data minimum or maximum). Builds the
+// histogram into view.display first. The per-cent fields of the record are left as they are.
+void perCentToAbsolute(const OpenImagePart& open, ViewPart& view, float lowerPerCent, float upperPerCent);
+inline void perCentToAbsolute(Session& session, float lowerPerCent, float upperPerCent) {
+    perCentToAbsolute(session, session, lowerPerCent, upperPerCent);
+}
 
 // Sets lowerPerCentText and upperPerCentText from the effective thresholds. Builds the
-// histogram first. The float per-cent fields are left as they are.
-void absoluteToPerCent(Session& session);
+// histogram into view.display first. The float per-cent fields are left as they are.
+void absoluteToPerCent(const OpenImagePart& open, ViewPart& view);
+inline void absoluteToPerCent(Session& session) { absoluteToPerCent(session, session); }
 
 // --- Pieces shared with the ROI view's thresholds (256 bins) ---
 

@@ -114,15 +114,15 @@ TEST(BuildHistogram, FloatBinsAreComputedInSinglePrecision) {
     // and 1935.5 (-> 1936) where double gives 1935.49991
     const float s1 = 0x1.3b4198p+1f, v1 = 0x1.3b1054p+1f;
     testing::loadFloatImage(*session, 3, 1, [&](int x, int) { return x == 1 ? 0.0f : x == 2 ? v1 : s1; });
-    buildHistogram(*session);
-    EXPECT_EQ(session->display.intensityHistogram[4092], 1);
-    EXPECT_EQ(session->display.intensityHistogram[0], 1);
-    EXPECT_EQ(session->display.intensityHistogram[4095], 1);
+    IntensityHistogram counts = buildHistogram(session->image);
+    EXPECT_EQ(counts[4092], 1);
+    EXPECT_EQ(counts[0], 1);
+    EXPECT_EQ(counts[4095], 1);
 
     const float s2 = 0x1.5d88fp+0f, v2 = 0x1.4a6a4p-1f;
     testing::loadFloatImage(*session, 3, 1, [&](int x, int) { return x == 1 ? 0.0f : x == 2 ? v2 : s2; });
-    buildHistogram(*session);
-    EXPECT_EQ(session->display.intensityHistogram[1936], 1);
+    counts = buildHistogram(session->image);
+    EXPECT_EQ(counts[1936], 1);
 }
 
 TEST(BuildHistogram, ValuesOutsideTheHeaderExtremesLandInTheEndBins) {
