@@ -288,25 +288,18 @@ std::vector<std::optional<double>> proposeAssignments(const std::vector<FoundLin
 
 namespace {
 
-Proposal checkedProposal(const std::vector<FoundLine>& lines, const LineList& list, double firstColumn,
+Outcome<Proposal> checkedProposal(const std::vector<FoundLine>& lines, const LineList& list, double firstColumn,
                          double lastColumn, double firstWavelength, double lastWavelength, int degree,
                          std::int32_t width) {
     Proposal proposal;
-    proposal.assigned.assign(lines.size(), std::nullopt);
     const auto assigned =
         proposeAssignments(lines, list, firstColumn, lastColumn, firstWavelength, lastWavelength);
     std::vector<CalibrationPair> pairs;
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (assigned[i]) pairs.push_back(CalibrationPair{lines[i].column, *assigned[i]});
-    if (pairs.empty()) {
-        proposal.refusal = cm::kNoAssignment;
-        return proposal;
-    }
+    if (pairs.empty()) return Refusal{std::string(cm::kNoAssignment)};
     proposal.fit = fitCalibration(pairs, degree, width);
-    if (!proposal.fit.ok) {
-        proposal.refusal = proposal.fit.refusal;
-        return proposal;
-    }
+    if (!proposal.fit.ok) return Refusal{proposal.fit.refusal};
     // The lines the list says the solution's range shows: as many of the strongest
     // found lines must be mostly among the assigned ones.
     const double atFirst = wavelengthAt(proposal.fit.coefficients, firstColumn);
@@ -321,27 +314,23 @@ Proposal checkedProposal(const std::vector<FoundLine>& lines, const LineList& li
         std::count_if(strong.begin(), strong.end(), [&](std::size_t i) { return assigned[i].has_value(); }));
     const auto needed = std::max(static_cast<std::size_t>(std::ceil(kExplainedShare * static_cast<double>(strong.size()))),
                                  static_cast<std::size_t>(degree) + 3);
-    if (proposal.explained < needed) {
-        proposal.refusal = cm::tooFewExplained(proposal.explained, proposal.strongLines, needed);
-        return proposal;
-    }
-    if (!(proposal.fit.rmsPixels < kMaxRmsPixels)) {
-        proposal.refusal = cm::rmsTooLarge(rmsPixelsText(proposal.fit.rmsPixels), generalNumberText(kMaxRmsPixels));
-        return proposal;
-    }
-    proposal.accepted = true;
+    if (proposal.explained < needed)
+        return Refusal{cm::tooFewExplained(proposal.explained, proposal.strongLines, needed)};
+    if (!(proposal.fit.rmsPixels < kMaxRmsPixels))
+        return Refusal{cm::rmsTooLarge(rmsPixelsText(proposal.fit.rmsPixels), generalNumberText(kMaxRmsPixels))};
     proposal.assigned = assigned;
     return proposal;
 }
 
 }  // namespace
 
-Proposal proposeCalibration(const std::vector<FoundLine>& lines, const LineList& list, double firstColumn,
-                            double lastColumn, double firstWavelength, double lastWavelength, int degree,
-                            std::int32_t width) {
-    Proposal proposal =
+Outcome<Proposal> proposeCalibration(const std::vector<FoundLine>& lines, const LineList& list, double firstColumn,
+                                     double lastColumn, double firstWavelength, double lastWavelength, int degree,
+                                     std::int32_t width) {
+    Outcome<Proposal> proposal =
         checkedProposal(lines, list, firstColumn, lastColumn, firstWavelength, lastWavelength, degree, width);
-    if (!proposal.accepted && firstWavelength > lastWavelength) proposal.refusal += cm::kFallingRange;
+    if (auto* refusal = std::get_if<Refusal>(&proposal); refusal != nullptr && firstWavelength > lastWavelength)
+        refusal->reason += cm::kFallingRange;
     return proposal;
 }
 

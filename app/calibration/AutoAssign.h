@@ -20,6 +20,7 @@
 
 #include "LineFinding.h"
 #include "LineList.h"
+#include "Outcome.h"
 #include "PolynomialFit.h"
 
 namespace quorvix {
@@ -39,9 +40,7 @@ std::vector<std::optional<double>> proposeAssignments(const std::vector<FoundLin
                                                       double lastWavelength);
 
 struct Proposal {
-    bool accepted = false;
-    std::string refusal;                           // why it is not accepted (a message)
-    std::vector<std::optional<double>> assigned;   // per found line; all empty unless accepted
+    std::vector<std::optional<double>> assigned;   // per found line
     CalibrationFit fit;                            // of the assigned lines at the asked degree
     std::size_t strongLines = 0;  // the strongest found lines, as many as list lines fall in the solution's range
     std::size_t explained = 0;    // of those, the assigned ones
@@ -51,8 +50,8 @@ struct Proposal {
 // assigned lines are fitted at `degree` for an image `width` columns wide, and the
 // proposal is accepted only when the fit succeeds, at least kExplainedShare of the
 // strong lines and degree + 3 lines are assigned, and the fit's RMS is below
-// kMaxRmsPixels.
-Proposal proposeCalibration(const std::vector<FoundLine>& lines, const LineList& list, double firstColumn,
+// kMaxRmsPixels; otherwise it is refused with the reason.
+Outcome<Proposal> proposeCalibration(const std::vector<FoundLine>& lines, const LineList& list, double firstColumn,
                             double lastColumn, double firstWavelength, double lastWavelength, int degree,
                             std::int32_t width);
 

@@ -36,13 +36,11 @@ struct Pairing {
 
 // "COLUMN,WAVELENGTH" lines; blank lines and "#" comments are skipped. Each column is
 // moved to the centre of the found line nearest to it.
-bool pairsFromFile(Session& s, const std::string& path, const std::vector<FoundLine>& found,
-                   const std::vector<FoundLine>& leftOut, Pairing& pairing) {
+Outcome<Pairing> pairsFromFile(const std::string& path, const std::vector<FoundLine>& found,
+                               const std::vector<FoundLine>& leftOut) {
     std::ifstream in(path);
-    if (!in) {
-        s.showError(cm::cannotReadPairs(path));
-        return false;
-    }
+    if (!in) return Refusal{cm::cannotReadPairs(path)};
+    Pairing pairing;
     std::string text;
     for (std::size_t number = 1; std::getline(in, text); ++number) {
         if (!text.empty() && text.back() == '\r') text.pop_back();
@@ -52,14 +50,8 @@ bool pairsFromFile(Session& s, const std::string& path, const std::vector<FoundL
         const auto column = parseNumber(std::string_view(text).substr(0, comma));
         const auto wavelength =
             comma == std::string::npos ? std::nullopt : parseNumber(std::string_view(text).substr(comma + 1));
-        if (!column || !wavelength) {
-            s.showError(cm::badPairsLine(path, number));
-            return false;
-        }
-        if (!(*wavelength > 0)) {
-            s.showError(cm::badPairsWavelength(path, number));
-            return false;
-        }
+        if (!column || !wavelength) return Refusal{cm::badPairsLine(path, number)};
+        if (!(*wavelength > 0)) return Refusal{cm::badPairsWavelength(path, number)};
         const FoundLine* line = nearestLine(found, *column, kPairsSnapPixels);
         // A pair of a line left out for its saturated peak is passed over (the lines
         // left out have been named).
@@ -67,68 +59,66 @@ bool pairsFromFile(Session& s, const std::string& path, const std::vector<FoundL
             saturated != nullptr &&
             (line == nullptr || std::fabs(saturated->column - *column) < std::fabs(line->column - *column)))
             continue;
-        if (line == nullptr) {
-            s.showError(cm::noLineNear(generalNumberText(*column), formatPattern(kPairsSnapPixels, "0"), path, number));
-            return false;
-        }
+        if (line == nullptr)
+            return Refusal{cm::noLineNear(generalNumberText(*column), formatPattern(kPairsSnapPixels, "0"), path, number)};
         pairing.pairs.push_back(CalibrationPair{line->column, *wavelength});
         pairing.lines.push_back(line);
     }
-    if (in.bad()) {
-        s.showError(cm::cannotReadPairs(path));
-        return false;
-    }
-    return true;
+    if (in.bad()) return Refusal{cm::cannotReadPairs(path)};
+    return pairing;
 }
 
-// The automatic assignment, used only when its check accepts it.
-bool pairsFromLamp(Session& s, const CalibrateOptions& o, const LampSpectrum& spectrum,
-                   const std::vector<FoundLine>& found, int degree, std::FILE* out, Pairing& pairing) {
-    std::string error;
-    const auto list = readLampList(*o.lamp, error);
-    if (!list) {
-        s.showError(error);
-        return false;
-    }
-    const Proposal proposal = proposeCalibration(found, *list, spectrum.firstColumn, spectrum.lastColumn(),
-                                                 o.rangeFirst, o.rangeLast, degree, s.image.width);
-    if (!proposal.accepted) {
-        s.showError(proposal.refusal);
-        return false;
-    }
+// The automatic assignment, used only when its check accepts it; says how many of the
+// strongest lines it explains.
+Outcome<Pairing> pairsFromLamp(const CalibrateOptions& o, const LampSpectrum& spectrum,
+                               const std::vector<FoundLine>& found, int degree, std::int32_t width, std::FILE* out) {
+    const Outcome<LineList> list = readLampList(*o.lamp);
+    if (const Refusal* refusal = refusalOf(list)) return *refusal;
+    const Outcome<Proposal> proposed =
+        proposeCalibration(found, std::get<LineList>(list), spectrum.firstColumn, spectrum.lastColumn(), o.rangeFirst,
+                           o.rangeLast, degree, width);
+    if (const Refusal* refusal = refusalOf(proposed)) return *refusal;
+    const Proposal& proposal = std::get<Proposal>(proposed);
     std::fprintf(out, "Lines explained: %zu of the %zu strongest\n", proposal.explained, proposal.strongLines);
+    Pairing pairing;
     for (std::size_t i = 0; i < found.size(); ++i)
         if (proposal.assigned[i]) {
             pairing.pairs.push_back(CalibrationPair{found[i].column, *proposal.assigned[i]});
             pairing.lines.push_back(&found[i]);
         }
-    return true;
+    return pairing;
 }
 
-bool chooseRegion(Session& s, const CalibrateOptions& o) {
+// The lamp spectrum's region: --roi, or the whole image; refused when --roi reaches
+// beyond the image.
+Outcome<RoiRect> lampRegion(const ImageStore& image, const CalibrateOptions& o) {
     RoiRect r;
     r.on = true;
     r.minX = 1;
     r.minY = 1;
-    r.maxX = static_cast<std::int16_t>(s.image.width);
-    r.maxY = static_cast<std::int16_t>(s.image.height);
+    r.maxX = static_cast<std::int16_t>(image.width);
+    r.maxY = static_cast<std::int16_t>(image.height);
     if (o.roi) {
         const auto& [x1, y1, x2, y2] = *o.roi;
-        if (x2 > s.image.width || y2 > s.image.height) {
+        if (x2 > image.width || y2 > image.height) {
             const std::string region = std::to_string(x1) + "," + std::to_string(y1) + "," + std::to_string(x2) + "," +
                                        std::to_string(y2);
-            s.showError(cm::regionOutsideImage(region, s.image.width, s.image.height));
-            return false;
+            return Refusal{cm::regionOutsideImage(region, image.width, image.height)};
         }
         r.minX = static_cast<std::int16_t>(x1);
         r.minY = static_cast<std::int16_t>(y1);
         r.maxX = static_cast<std::int16_t>(x2);
         r.maxY = static_cast<std::int16_t>(y2);
     }
-    s.roi.roi1 = r;
-    s.roi.roi2.on = false;
-    applyRoiChange(s);
-    return true;
+    return r;
+}
+
+// A refusal goes to standard error through the session's sink; true when there was one.
+template <typename T>
+bool refused(Session& s, const Outcome<T>& outcome) {
+    const Refusal* refusal = refusalOf(outcome);
+    if (refusal != nullptr) s.showError(refusal->reason);
+    return refusal != nullptr;
 }
 
 void printTable(std::FILE* out, const Pairing& pairing, const CalibrationFit& fit) {
@@ -151,15 +141,16 @@ int calibrate(Session& s, const CalibrateOptions& o, std::FILE* out) {
     if (!reduction::openInputImage(s, o.lampImage)) return 1;
     postLoadReset(s);
     if (o.saturation) s.saturation.userLevel = o.saturation;
-    if (!chooseRegion(s, o)) return 1;
+    const Outcome<RoiRect> region = lampRegion(s.image, o);
+    if (refused(s, region)) return 1;
+    s.roi.roi1 = std::get<RoiRect>(region);
+    s.roi.roi2.on = false;
+    applyRoiChange(s);
     const Outcome<LampSpectrum> found = lampSpectrum(s, s.roi);
-    if (const Refusal* refusal = refusalOf(found)) {
-        s.showError(refusal->reason);
-        return 1;
-    }
+    if (refused(s, found)) return 1;
     const LampSpectrum* spectrum = &std::get<LampSpectrum>(found);
     const LineSearch search = findLines(spectrum->values, spectrum->firstColumn);
-    const LineSelection selection = leaveOutSaturatedLines(s, search.lines);
+    const LineSelection selection = leaveOutSaturatedLines(s, s.roi, search.lines);
     if (!selection.leftOut.empty())
         std::fprintf(stderr, "%s: %s\n", kCalibrateProgram, saturatedLinesNote(selection.leftOut).c_str());
     if (selection.kept.empty()) {
@@ -169,11 +160,12 @@ int calibrate(Session& s, const CalibrateOptions& o, std::FILE* out) {
     std::fprintf(out, "Lines found: %zu (columns %d to %d)\n", selection.kept.size(), spectrum->firstColumn,
                  spectrum->lastColumn());
 
-    Pairing pairing;
     int degree = o.degree ? *o.degree : 2;
-    const bool paired = o.pairsFile ? pairsFromFile(s, *o.pairsFile, selection.kept, selection.leftOut, pairing)
-                                    : pairsFromLamp(s, o, *spectrum, selection.kept, degree, out, pairing);
-    if (!paired) return 1;
+    const Outcome<Pairing> paired = o.pairsFile
+                                        ? pairsFromFile(*o.pairsFile, selection.kept, selection.leftOut)
+                                        : pairsFromLamp(o, *spectrum, selection.kept, degree, s.image.width, out);
+    if (refused(s, paired)) return 1;
+    const Pairing& pairing = std::get<Pairing>(paired);
 
     if (o.degree) {
         std::fprintf(out, "Degree: %d\n", degree);
@@ -196,10 +188,7 @@ int calibrate(Session& s, const CalibrateOptions& o, std::FILE* out) {
         fs::create_directories(folder, ec);
     }
     const std::string note = fitNote(std::string("Fitted by ") + kCalibrateProgram, s.names.fileName, fit);
-    if (const Outcome<Done> written = writeSpecCal(folder, fit, note); const Refusal* refusal = refusalOf(written)) {
-        s.showError(refusal->reason);
-        return 1;
-    }
+    if (refused(s, writeSpecCal(folder, fit, note))) return 1;
     std::fprintf(out, "Written: %s\n", pathInFolder(folder, kSpecCalName).c_str());
     return 0;
 }

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "Folders.h"
 #include "CalibrationMessages.h"
@@ -27,11 +28,10 @@ bool isLampName(std::string_view name) {
     return std::find(kLampNames.begin(), kLampNames.end(), name) != kLampNames.end();
 }
 
-std::optional<LineList> readLineList(const std::string& path, std::string& error) {
+Outcome<LineList> readLineList(const std::string& path) {
     std::ifstream in(path);
     if (!in) {
-        error = cm::cannotReadLineList(path);
-        return std::nullopt;
+        return Refusal{cm::cannotReadLineList(path)};
     }
     LineList list;
     std::string text;
@@ -50,14 +50,12 @@ std::optional<LineList> readLineList(const std::string& path, std::string& error
         const auto intensity = comma == std::string_view::npos ? std::optional<double>(1.0)
                                                                : parseNumber(line.substr(comma + 1));
         if (!wavelength || !intensity || !(*wavelength > 0)) {
-            error = cm::badLineListEntry(path, number);
-            return std::nullopt;
+            return Refusal{cm::badLineListEntry(path, number)};
         }
         list.lines.push_back(ReferenceLine{*wavelength, *intensity});
     }
     if (in.bad() || list.lines.empty()) {
-        error = cm::cannotReadLineList(path);
-        return std::nullopt;
+        return Refusal{cm::cannotReadLineList(path)};
     }
     std::sort(list.lines.begin(), list.lines.end(),
               [](const ReferenceLine& a, const ReferenceLine& b) { return a.wavelength < b.wavelength; });
@@ -70,12 +68,9 @@ std::string lineListFolder() {
     return (std::filesystem::path(programFolder()) / "../share/quorvixlite/lines").lexically_normal().string();
 }
 
-std::optional<LineList> readLampList(std::string_view lamp, std::string& error) {
-    if (!isLampName(lamp)) {
-        error = cm::unknownLamp(lamp);
-        return std::nullopt;
-    }
-    return readLineList(lineListFolder() + "/" + std::string(lamp) + ".txt", error);
+Outcome<LineList> readLampList(std::string_view lamp) {
+    if (!isLampName(lamp)) return Refusal{cm::unknownLamp(lamp)};
+    return readLineList(lineListFolder() + "/" + std::string(lamp) + ".txt");
 }
 
 }  // namespace quorvix

@@ -5,10 +5,11 @@
 // element and the table the wavelengths come from) and one line per emission line:
 // "WAVELENGTH,INTENSITY", the wavelength in air in nm, the intensity relative.
 #include <array>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "Outcome.h"
 
 namespace quorvix {
 
@@ -28,14 +29,15 @@ inline constexpr std::array<std::string_view, 7> kLampNames = {"neon",   "argon"
 
 bool isLampName(std::string_view name);
 
-// Reads a list file; on failure error holds the message.
-std::optional<LineList> readLineList(const std::string& path, std::string& error);
+// Reads a list file; refused (with the message) when it cannot be read, an entry is
+// malformed or it holds no line.
+Outcome<LineList> readLineList(const std::string& path);
 
 // The folder of the lists: QUORVIX_LINES_DIR when set, else share/quorvixlite/lines
 // beside the folder of the running program (build/bin and an installation's bin alike).
 std::string lineListFolder();
 
-// The list of a lamp by name, from lineListFolder().
-std::optional<LineList> readLampList(std::string_view lamp, std::string& error);
+// The list of a lamp by name, from lineListFolder(); an unknown name is refused.
+Outcome<LineList> readLampList(std::string_view lamp);
 
 }  // namespace quorvix

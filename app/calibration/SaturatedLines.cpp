@@ -22,8 +22,9 @@ LineSelection leaveOutSaturatedLines(const std::vector<FoundLine>& lines, std::s
     return selection;
 }
 
-LineSelection leaveOutSaturatedLines(const Session& session, const std::vector<FoundLine>& lines) {
-    const std::vector<std::int32_t> columns = saturatedRoi1Columns(session);
+LineSelection leaveOutSaturatedLines(const OpenImagePart& open, const RoiState& roi,
+                                     const std::vector<FoundLine>& lines) {
+    const std::vector<std::int32_t> columns = saturatedRoi1Columns(open, roi);
     return leaveOutSaturatedLines(lines, columns);
 }
 

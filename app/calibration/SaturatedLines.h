@@ -23,8 +23,9 @@ struct LineSelection {
 LineSelection leaveOutSaturatedLines(const std::vector<FoundLine>& lines, std::span<const std::int32_t> saturatedColumns);
 
 // The same with the columns of RoI 1 (the lamp spectrum's region) that hold saturated
-// pixels at the image's saturation level; every line is kept without a level.
-LineSelection leaveOutSaturatedLines(const Session& session, const std::vector<FoundLine>& lines);
+// pixels at the open image's saturation level; every line is kept without a level.
+LineSelection leaveOutSaturatedLines(const OpenImagePart& open, const RoiState& roi,
+                                     const std::vector<FoundLine>& lines);
 
 // "2 lines left out (saturated pixels at their peak): columns 412.31, 980.07"; empty
 // when none was.

@@ -127,10 +127,10 @@ std::optional<std::int64_t> saturatedInRoi1(const Session& session) {
     return countSaturated(session.image, *level.value, session.roi.roi1);
 }
 
-std::vector<std::int32_t> saturatedRoi1Columns(const Session& session) {
-    const SaturationLevel level = saturationLevel(session);
+std::vector<std::int32_t> saturatedRoi1Columns(const OpenImagePart& open, const RoiState& roi) {
+    const SaturationLevel level = saturationLevel(open.image, open.saturation);
     if (!level.value) return {};
-    return saturatedColumns(session.image, *level.value, session.roi.roi1);
+    return saturatedColumns(open.image, *level.value, roi.roi1);
 }
 
 std::int64_t markSaturated(const ImageStore& image, double level, const RoiRect& rect, std::span<std::uint8_t> buffer) {

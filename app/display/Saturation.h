@@ -59,7 +59,10 @@ SaturationCounts saturationCounts(const Session& session);
 std::optional<std::int64_t> saturatedInRoi1(const Session& session);
 
 // The columns of RoI 1 holding saturated pixels; none without a level.
-std::vector<std::int32_t> saturatedRoi1Columns(const Session& session);
+std::vector<std::int32_t> saturatedRoi1Columns(const OpenImagePart& open, const RoiState& roi);
+inline std::vector<std::int32_t> saturatedRoi1Columns(const Session& session) {
+    return saturatedRoi1Columns(session, session.roi);
+}
 
 // The colour of a marked pixel in a display buffer (blue, green, red): pure red, which
 // no grey level is.

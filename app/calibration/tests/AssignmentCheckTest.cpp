@@ -74,17 +74,18 @@ TEST(AssignmentCheck, RightOrRefusedForEveryRange) {
         for (const RangeCase& c : cases) {
             const auto values = lampValues(list, seed, c.falling);
             const LineSearch search = findLines(values, 1);
-            const Proposal p = proposeCalibration(search.lines, list, 1, kWidth, c.first, c.last, 2, kWidth);
+            const Outcome<Proposal> outcome =
+                proposeCalibration(search.lines, list, 1, kWidth, c.first, c.last, 2, kWidth);
             const std::string what = "range " + std::to_string(c.first) + ":" + std::to_string(c.last) + " seed " +
                                      std::to_string(seed) + (c.falling ? " falling" : "");
-            ASSERT_EQ(p.accepted, c.accepted) << what << ": " << p.refusal;
-            ASSERT_EQ(p.assigned.size(), search.lines.size());
-            if (!p.accepted) {
-                EXPECT_FALSE(p.refusal.empty());
-                EXPECT_TRUE(std::none_of(p.assigned.begin(), p.assigned.end(), [](const auto& a) { return a.has_value(); }))
-                    << what;
+            const Refusal* refusal = refusalOf(outcome);
+            ASSERT_EQ(refusal == nullptr, c.accepted) << what << ": " << (refusal ? refusal->reason : "");
+            if (refusal != nullptr) {
+                EXPECT_FALSE(refusal->reason.empty());
                 continue;
             }
+            const Proposal& p = std::get<Proposal>(outcome);
+            ASSERT_EQ(p.assigned.size(), search.lines.size());
             std::size_t right = 0;
             double worstLine = 0, worstFit = 0;
             for (std::size_t i = 0; i < search.lines.size(); ++i) {

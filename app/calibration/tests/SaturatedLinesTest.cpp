@@ -75,7 +75,7 @@ TEST(SaturatedLines, ClippedLinesLeftOutEveryTimeUnclippedNever) {
             ASSERT_FALSE(refusalOf(found));
             const LampSpectrum* spectrum = &std::get<LampSpectrum>(found);
             const LineSearch search = findLines(spectrum->values, spectrum->firstColumn);
-            const LineSelection selection = leaveOutSaturatedLines(*s, search.lines);
+            const LineSelection selection = leaveOutSaturatedLines(*s, s->roi, search.lines);
             EXPECT_EQ(selection.kept.size() + selection.leftOut.size(), search.lines.size());
             const auto near = [](const std::vector<FoundLine>& found, double column) {
                 return std::any_of(found.begin(), found.end(),

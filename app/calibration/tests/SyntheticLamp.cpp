@@ -50,9 +50,8 @@ double amplitudeForPeakSnr(double snr, double background) {
 }
 
 LineList neonList() {
-    std::string error;
-    auto list = readLineList(std::string(QUORVIX_TEST_LINES_DIR) + "/neon.txt", error);
-    return list ? *list : LineList{};
+    auto list = readLineList(std::string(QUORVIX_TEST_LINES_DIR) + "/neon.txt");
+    return refusalOf(list) ? LineList{} : std::get<LineList>(std::move(list));
 }
 
 }  // namespace quorvix::testing

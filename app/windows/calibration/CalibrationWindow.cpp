@@ -93,7 +93,7 @@ void CalibrationWindow::findLinesAgain() {
         return;
     }
     search_ = spectrum_ ? findLines(spectrum_->values, spectrum_->firstColumn, *sigmas) : LineSearch{};
-    LineSelection selection = leaveOutSaturatedLines(session_, search_.lines);
+    LineSelection selection = leaveOutSaturatedLines(session_, session_.roi, search_.lines);
     search_.lines = std::move(selection.kept);
     saturatedNote_ = saturatedLinesNote(selection.leftOut);
     assigned_.assign(search_.lines.size(), std::nullopt);
@@ -106,12 +106,12 @@ void CalibrationWindow::chooseLamp() {
     list_.reset();
     listLineChoice_->clear();
     if (lampChoice_->currentIndex() <= 0) return;
-    std::string error;
-    list_ = readLampList(lampChoice_->currentText().toStdString(), error);
-    if (!list_) {
-        session_.showError(error);
+    Outcome<LineList> list = readLampList(lampChoice_->currentText().toStdString());
+    if (const Refusal* refusal = refusalOf(list)) {
+        session_.showError(refusal->reason);
         return;
     }
+    list_ = std::get<LineList>(std::move(list));
     for (const ReferenceLine& line : list_->lines)
         listLineChoice_->addItem(qs(wavelengthText(line.wavelength)), line.wavelength);
 }
@@ -129,13 +129,18 @@ void CalibrationWindow::propose() {
         return;
     }
     if (!spectrum_) return;
-    const Proposal proposal = proposeCalibration(search_.lines, *list_, spectrum_->firstColumn, spectrum_->lastColumn(),
-                                                 *first, *last, degreeChoice_->value(), session_.image.width);
-    assigned_ = proposal.assigned;
+    const Outcome<Proposal> proposal =
+        proposeCalibration(search_.lines, *list_, spectrum_->firstColumn, spectrum_->lastColumn(), *first, *last,
+                           degreeChoice_->value(), session_.image.width);
+    const Refusal* refusal = refusalOf(proposal);
+    if (refusal != nullptr)
+        assigned_.assign(search_.lines.size(), std::nullopt);
+    else
+        assigned_ = std::get<Proposal>(proposal).assigned;
     fillTable();
     refit();
-    if (proposal.accepted) return;
-    proposalRefusal_ = proposal.refusal;
+    if (refusal == nullptr) return;
+    proposalRefusal_ = refusal->reason;
     showStatus();
 }
 
