@@ -298,8 +298,9 @@ Outcome<Proposal> checkedProposal(const std::vector<FoundLine>& lines, const Lin
     for (std::size_t i = 0; i < lines.size(); ++i)
         if (assigned[i]) pairs.push_back(CalibrationPair{lines[i].column, *assigned[i]});
     if (pairs.empty()) return Refusal{std::string(cm::kNoAssignment)};
-    proposal.fit = fitCalibration(pairs, degree, width);
-    if (!proposal.fit.ok) return Refusal{proposal.fit.refusal};
+    Outcome<CalibrationFit> fit = fitCalibration(pairs, degree, width);
+    if (const Refusal* refusal = refusalOf(fit)) return *refusal;
+    proposal.fit = std::get<CalibrationFit>(std::move(fit));
     // The lines the list says the solution's range shows: as many of the strongest
     // found lines must be mostly among the assigned ones.
     const double atFirst = wavelengthAt(proposal.fit.coefficients, firstColumn);

@@ -175,11 +175,9 @@ int calibrate(Session& s, const CalibrateOptions& o, std::FILE* out) {
     } else {
         std::fprintf(out, "Degree: 2 (default)\n");
     }
-    const CalibrationFit fit = fitCalibration(pairing.pairs, degree, s.image.width);
-    if (!fit.ok) {
-        s.showError(fit.refusal);
-        return 1;
-    }
+    const Outcome<CalibrationFit> fitted = fitCalibration(pairing.pairs, degree, s.image.width);
+    if (refused(s, fitted)) return 1;
+    const CalibrationFit& fit = std::get<CalibrationFit>(fitted);
     printTable(out, pairing, fit);
 
     const std::string folder = o.outFolder ? *o.outFolder : s.names.folder;

@@ -106,11 +106,7 @@ bool steadyAcross(const std::array<float, 5>& c, std::int32_t width) {
     return true;
 }
 
-CalibrationFit refused(std::string reason) {
-    CalibrationFit fit;
-    fit.refusal = std::move(reason);
-    return fit;
-}
+Refusal refused(std::string reason) { return Refusal{std::move(reason)}; }
 
 }  // namespace
 
@@ -150,7 +146,7 @@ std::vector<double> leastSquaresPolynomial(std::span<const double> x, std::span<
     return result;
 }
 
-CalibrationFit fitCalibration(std::span<const CalibrationPair> pairs, int degree, std::int32_t width) {
+Outcome<CalibrationFit> fitCalibration(std::span<const CalibrationPair> pairs, int degree, std::int32_t width) {
     if (degree < kMinDegree || degree > kMaxDegree) return refused(cm::degreeOutOfRange(degree));
     for (const CalibrationPair& p : pairs)
         if (!std::isfinite(p.column) || !std::isfinite(p.wavelength)) return refused(std::string(cm::kNotFinite));
@@ -186,7 +182,6 @@ CalibrationFit fitCalibration(std::span<const CalibrationPair> pairs, int degree
     }
     fit.rms = std::sqrt(squares / static_cast<double>(columns.size()));
     fit.rmsPixels = std::sqrt(pixelSquares / static_cast<double>(columns.size()));
-    fit.ok = true;
     return fit;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Outcome.h"
 #include "ReadCalibration.h"  // wavelengthAt, the evaluation of the fitted coefficients
 
 namespace quorvix {
@@ -23,8 +24,6 @@ struct CalibrationPair {
 };
 
 struct CalibrationFit {
-    bool ok = false;
-    std::string refusal;            // why there is no fit (a message), when !ok
     int degree = 0;
     std::array<float, 5> coefficients{};  // c0, a1 ... a4 as written (unused ones 0)
     std::vector<double> residuals;  // per pair: fitted minus given wavelength, nm
@@ -36,7 +35,7 @@ struct CalibrationFit {
 // degree outside 1 ... 4, fewer pairs than degree + 1, two pairs within half a pixel
 // of each other, a value that is not finite, and a result that does not rise or fall
 // steadily across columns 1 ... width.
-CalibrationFit fitCalibration(std::span<const CalibrationPair> pairs, int degree, std::int32_t width);
+Outcome<CalibrationFit> fitCalibration(std::span<const CalibrationPair> pairs, int degree, std::int32_t width);
 
 // Least squares of the given degree through (x, y) in double precision, with x centred
 // and scaled while solving; the result as coefficients of x^0 ... x^degree.

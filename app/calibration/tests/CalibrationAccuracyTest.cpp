@@ -81,8 +81,8 @@ double worstColumnError(Session& session, const std::string& folder, const Lamp&
         if (found == nullptr) return INFINITY;
         pairs.push_back(CalibrationPair{found->column, truth.wavelength});
     }
-    const CalibrationFit fit = fitCalibration(pairs, degree, kWidth);
-    if (!fit.ok || refusalOf(writeSpecCal(folder, fit, ""))) return INFINITY;
+    const Outcome<CalibrationFit> fit = fitCalibration(pairs, degree, kWidth);
+    if (refusalOf(fit) || refusalOf(writeSpecCal(folder, std::get<CalibrationFit>(fit), ""))) return INFINITY;
     readCalibration(session, folder + "/SpecCal.txt");
     if (!session.calibration.available) return INFINITY;
     double worst = 0;

@@ -41,16 +41,19 @@ TEST(PolynomialFit, RefusesWhatCannotBeACalibration) {
         {"flat", {{100, 500}, {900, 500}}, 1, std::string(cm::kNotMonotonic)},
     };
     for (const RefusalCase& c : cases) {
-        const CalibrationFit fit = fitCalibration(c.pairs, c.degree, 1000);
-        EXPECT_FALSE(fit.ok) << c.what;
-        EXPECT_EQ(fit.refusal, c.message) << c.what;
+        const Outcome<CalibrationFit> fit = fitCalibration(c.pairs, c.degree, 1000);
+        const Refusal* refusal = refusalOf(fit);
+        ASSERT_NE(refusal, nullptr) << c.what;
+        EXPECT_EQ(refusal->reason, c.message) << c.what;
     }
 }
 
 // Falling wavelength across the columns is a calibration too.
 TEST(PolynomialFit, AcceptsFallingWavelength) {
-    const CalibrationFit fit = fitCalibration(pairsOf([](double x) { return 800 - 0.2 * x; }, {50, 400, 900}), 1, 1000);
-    ASSERT_TRUE(fit.ok) << fit.refusal;
+    const Outcome<CalibrationFit> outcome =
+        fitCalibration(pairsOf([](double x) { return 800 - 0.2 * x; }, {50, 400, 900}), 1, 1000);
+    ASSERT_EQ(refusalOf(outcome), nullptr) << refusalOf(outcome)->reason;
+    const CalibrationFit& fit = std::get<CalibrationFit>(outcome);
     EXPECT_NEAR(fit.rms, 0, 1e-4);
 }
 
@@ -70,8 +73,9 @@ TEST(PolynomialFit, RecoversPolynomialsThroughFloatCoefficients) {
         const auto& truth = truths[degree - 1];
         std::vector<CalibrationPair> pairs;
         for (double x = 100; x <= 6100; x += 250) pairs.push_back(CalibrationPair{x, truth(x)});
-        const CalibrationFit fit = fitCalibration(pairs, degree, 6144);
-        ASSERT_TRUE(fit.ok) << fit.refusal;
+        const Outcome<CalibrationFit> outcome = fitCalibration(pairs, degree, 6144);
+        ASSERT_EQ(refusalOf(outcome), nullptr) << refusalOf(outcome)->reason;
+        const CalibrationFit& fit = std::get<CalibrationFit>(outcome);
         EXPECT_EQ(fit.degree, degree);
         for (int k = degree + 1; k <= 4; ++k) EXPECT_EQ(fit.coefficients[static_cast<std::size_t>(k)], 0.0f);
         double worst = 0;
@@ -86,8 +90,9 @@ TEST(PolynomialFit, RecoversPolynomialsThroughFloatCoefficients) {
 // The residuals are those of the written coefficients at each pair, in the pairs' order.
 TEST(PolynomialFit, ReportsResidualsPerPair) {
     const std::vector<CalibrationPair> pairs{{100, 510}, {300, 530.2}, {500, 550}, {700, 569.8}, {900, 590}};
-    const CalibrationFit fit = fitCalibration(pairs, 1, 1000);
-    ASSERT_TRUE(fit.ok);
+    const Outcome<CalibrationFit> outcome = fitCalibration(pairs, 1, 1000);
+    ASSERT_EQ(refusalOf(outcome), nullptr);
+    const CalibrationFit& fit = std::get<CalibrationFit>(outcome);
     ASSERT_EQ(fit.residuals.size(), pairs.size());
     double squares = 0;
     for (std::size_t i = 0; i < pairs.size(); ++i) {

@@ -15,7 +15,6 @@ namespace {
 
 CalibrationFit fitOf(std::array<float, 5> coefficients, int degree) {
     CalibrationFit fit;
-    fit.ok = true;
     fit.degree = degree;
     fit.coefficients = coefficients;
     return fit;

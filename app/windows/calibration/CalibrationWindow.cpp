@@ -206,15 +206,17 @@ void CalibrationWindow::refit() {
             fitted_.push_back(i);
         }
     fit_ = fitCalibration(pairs, degreeChoice_->value(), session_.image.width);
+    const CalibrationFit* current = fit();
     filling_ = true;
     for (int row = 0; row < lineTable_->rowCount(); ++row) lineTable_->item(row, kResidualColumn)->setText(QString());
-    if (fit_.ok)
+    if (current != nullptr)
         for (std::size_t k = 0; k < fitted_.size(); ++k)
             lineTable_->item(static_cast<int>(fitted_[k]), kResidualColumn)
-                ->setText(qs(residualText(fit_.residuals[k])));
+                ->setText(qs(residualText(current->residuals[k])));
     filling_ = false;
-    rmsValue_->setText(fit_.ok ? qs(residualText(fit_.rms) + " nm (" + rmsPixelsText(fit_.rmsPixels) + " px)")
-                               : QString());
+    rmsValue_->setText(current != nullptr
+                           ? qs(residualText(current->rms) + " nm (" + rmsPixelsText(current->rmsPixels) + " px)")
+                           : QString());
     showStatus();
     drawResiduals();
 }
@@ -225,10 +227,10 @@ void CalibrationWindow::showStatus() {
     if (!saturatedNote_.empty()) text += QLatin1Char(' ') + qs(saturatedNote_) + QLatin1Char('.');
     if (!proposalRefusal_.empty())
         text += QLatin1Char(' ') + qs(proposalRefusal_);
-    else if (!fit_.ok)
-        text += QLatin1Char(' ') + qs(fit_.refusal);
+    else if (const Refusal* refusal = refusalOf(fit_))
+        text += QLatin1Char(' ') + qs(refusal->reason);
     statusLine_->setText(text);
-    writeButton_->setEnabled(fit_.ok && proposalRefusal_.empty());
+    writeButton_->setEnabled(fit() != nullptr && proposalRefusal_.empty());
 }
 
 void CalibrationWindow::drawSpectrum() {
@@ -245,16 +247,17 @@ void CalibrationWindow::drawResiduals() {
         return;
     }
     std::vector<ResidualPoint> points;
-    if (fit_.ok)
+    if (const CalibrationFit* current = fit())
         for (std::size_t k = 0; k < fitted_.size(); ++k)
-            points.push_back(ResidualPoint{search_.lines[fitted_[k]].column, fit_.residuals[k]});
+            points.push_back(ResidualPoint{search_.lines[fitted_[k]].column, current->residuals[k]});
     residualPlot_->setItems(residualPlot(residualPlot_->surface(), *spectrum_, points));
 }
 
 void CalibrationWindow::writeSpecCal() {
-    if (!fit_.ok) return;
-    const std::string note = fitNote("Fitted in QuorvixLite", session_.names.fileName, fit_);
-    const Outcome<Done> written = quorvix::writeSpecCal(session_.names.folder, fit_, note);
+    const CalibrationFit* current = fit();
+    if (current == nullptr) return;
+    const std::string note = fitNote("Fitted in QuorvixLite", session_.names.fileName, *current);
+    const Outcome<Done> written = quorvix::writeSpecCal(session_.names.folder, *current, note);
     if (const Refusal* refusal = refusalOf(written)) {
         session_.showError(refusal->reason);
         return;

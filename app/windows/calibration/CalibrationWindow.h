@@ -39,7 +39,8 @@ class CalibrationWindow : public QMainWindow {
 public:
     explicit CalibrationWindow(Session& session, QWidget* parent = nullptr);
 
-    const CalibrationFit& fit() const { return fit_; }
+    // The fit of the assigned lines; nullptr while they give none.
+    const CalibrationFit* fit() const { return std::get_if<CalibrationFit>(&fit_); }
     const std::vector<FoundLine>& lines() const { return search_.lines; }
 
 protected:
@@ -79,7 +80,7 @@ private:
     LineSearch search_;
     std::vector<std::optional<double>> assigned_;  // per found line
     std::optional<LineList> list_;
-    CalibrationFit fit_;
+    Outcome<CalibrationFit> fit_ = Refusal{};
     std::vector<std::size_t> fitted_;  // found line of each fitted pair
     bool filling_ = false;
     bool writing_ = false;

@@ -175,7 +175,7 @@ void CalibrationWindowTest::proposalIsCheckedBeforeItCanBeWritten() {
                  qPrintable(table->item(row, 3)->text()));
     }
     QVERIFY(write->isEnabled());
-    QVERIFY(window->fit().rmsPixels < kMaxRmsPixels);
+    QVERIFY(window->fit() != nullptr && window->fit()->rmsPixels < kMaxRmsPixels);
     QVERIFY2(in<QLabel>(window, "lblvalRms")->text().contains(QRegularExpression(QStringLiteral("^\\d+\\.\\d+ nm \\(\\d+\\.\\d+ px\\)$"))),
              qPrintable(in<QLabel>(window, "lblvalRms")->text()));
 
