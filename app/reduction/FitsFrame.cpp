@@ -53,7 +53,10 @@ std::string fitsHeader(const std::string& path, int width, int height, std::opti
     if (block.data == nullptr) throw ReductionError("cannot write " + path + " (no memory)");
     int status = 0;
     FitsCloser fits;
-    if (fits_create_memfile(&fits.file, &block.data, &block.size, kFitsRecord, &std::realloc, &status) != 0) {
+    // CFITSIO grows the block with realloc (a function of ours: the library's own may
+    // not have its address taken).
+    void* (*grow)(void*, std::size_t) = [](void* data, std::size_t size) { return std::realloc(data, size); };
+    if (fits_create_memfile(&fits.file, &block.data, &block.size, kFitsRecord, grow, &status) != 0) {
         fits.file = nullptr;
         throw ReductionError(fitsProblem(path, status));
     }
