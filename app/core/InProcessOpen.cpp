@@ -194,17 +194,30 @@ void reserveForInput(PixelVector<std::int32_t>& pixels, const std::string& path)
     }
 }
 
+}  // namespace
+
+bool convertImageToZvqInMemory(Session& session, const std::string& path, PixelVector<std::int32_t>& words,
+                               zvq::HeaderParse& parse) {
+    reserveForInput(words, path);
+    ZvqMemoryFile memory(words);
+    if (!convertInProcess(session, path, memory)) return false;
+    parse = zvq::parseHeader(memory.header());
+    // Only whole words of the pixel block count.
+    words.resize(static_cast<std::size_t>(memory.pixelBytes() / 4));
+    return true;
+}
+
+namespace {
+
 bool openInProcessSteps(Session& session, const std::string& path) {
     session.names = splitImagePath(path);
     ImageStore& image = session.image;
-    reserveForInput(image.spareIntPixels, path);
-    ZvqMemoryFile memory(image.spareIntPixels);
-    if (!convertInProcess(session, path, memory)) return false;
-    const zvq::HeaderParse parse = zvq::parseHeader(memory.header());
+    zvq::HeaderParse parse;
+    if (!convertImageToZvqInMemory(session, path, image.spareIntPixels, parse)) return false;
     if (!acceptZvqHeader(session, parse)) return false;
     const zvq::ZvqHeader& h = parse.header;
     const std::size_t count = static_cast<std::size_t>(h.width) * static_cast<std::size_t>(h.height);
-    if (memory.pixelBytes() < 4 * std::uint64_t{count}) {
+    if (image.spareIntPixels.size() < count) {
         session.showError(msg::kReadTempZvq);
         return false;
     }

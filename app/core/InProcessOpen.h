@@ -5,9 +5,12 @@
 // image store's spare array, with no process started and no file written and read
 // back. For the tools that open many images (quorvix-batch); the desktop program keeps
 // the external converters of openImage.
+#include <cstdint>
 #include <string>
 
+#include "state/PixelVector.h"
 #include "Session.h"
+#include "ZvqHeader.h"
 
 namespace quorvix {
 
@@ -17,5 +20,13 @@ namespace quorvix {
 // the message has been shown and the session keeps the previous image and names. An
 // extension whose converter has no library conversion here is opened by openImage.
 bool openImageInProcess(Session& session, const std::string& path);
+
+// The ZVQ file the image's input converter would write, made in memory by its library:
+// parse holds the 256-byte header as parsed (not yet checked), words the pixel block as
+// the file holds it (little-endian words; whole words only). words keeps its capacity
+// from call to call, so a caller converting many frames reuses one block. The checks,
+// error file and messages are the converter's; false after the message.
+bool convertImageToZvqInMemory(Session& session, const std::string& path, PixelVector<std::int32_t>& words,
+                               zvq::HeaderParse& parse);
 
 }  // namespace quorvix

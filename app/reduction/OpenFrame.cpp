@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "OpenFrame.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -52,6 +53,26 @@ std::optional<Frame> openFrame(Session& session, const std::string& path, const 
     }
     ::unlink(zvqPath.c_str());
     return frame;
+}
+
+bool convertImageToZvqThroughFile(Session& session, const std::string& path, const std::string& zvqPath,
+                                  PixelVector<std::int32_t>& words, zvq::HeaderParse& parse) {
+    if (!convertImageToZvq(session, path, zvqPath)) return false;
+    std::FILE* file = openRegularFileForReading(zvqPath);
+    bool read = false;
+    if (file != nullptr) {
+        parse = zvq::readHeader(file);
+        struct stat st {};
+        if (::fstat(::fileno(file), &st) == 0 && static_cast<std::uint64_t>(st.st_size) >= zvq::kHeaderBytes) {
+            const auto count = static_cast<std::size_t>((static_cast<std::uint64_t>(st.st_size) - zvq::kHeaderBytes) / 4);
+            resizeForOverwrite(words, count);
+            read = readExactlyAt(::fileno(file), words.data(), count * 4, static_cast<long long>(zvq::kHeaderBytes));
+        }
+        std::fclose(file);
+    }
+    ::unlink(zvqPath.c_str());
+    if (!read) session.showError("cannot read " + path);
+    return read;
 }
 
 std::string LoadedMasters::appliedText() const { return appliedMastersText(masters); }

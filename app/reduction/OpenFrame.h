@@ -2,6 +2,7 @@
 #pragma once
 // Frames for the reduction from any image the program opens: the same converter as
 // File > Open, then the converted file read as floats.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -11,7 +12,9 @@
 #include "Calibrate.h"
 #include "Frame.h"
 #include "OpenImage.h"
+#include "state/PixelVector.h"
 #include "Session.h"
+#include "ZvqHeader.h"
 
 namespace quorvix::reduction {
 
@@ -37,6 +40,12 @@ bool openInputImage(Session& session, const std::string& path,
 // is removed. Nothing when it cannot be opened (the converter's message has been shown
 // through the session) or read (shown too).
 std::optional<Frame> openFrame(Session& session, const std::string& path, const std::string& zvqPath);
+
+// The ZVQ file the image's converter writes at zvqPath, read back whole into memory and
+// removed: parse holds its header as parsed, words its pixel block (little-endian words,
+// whole words only). False after the message has been shown.
+bool convertImageToZvqThroughFile(Session& session, const std::string& path, const std::string& zvqPath,
+                                  PixelVector<std::int32_t>& words, zvq::HeaderParse& parse);
 
 // Master bias, dark and flat given by name (each optional), opened whole.
 struct MasterFiles {

@@ -18,6 +18,7 @@
 #include "NumberFormat.h"
 #include "OpenFrame.h"
 #include "OpenImage.h"
+#include "ZvqImageReader.h"
 #include "StderrErrorSink.h"
 #include "ZvqSource.h"
 
@@ -333,6 +334,54 @@ void stack(Run& run) {
     writeAndCommit(run, result, history, allStraightened ? std::vector<r::FitsCard>{geometryCard()} : std::vector<r::FitsCard>{});
 }
 
+// The folder made for the outputs (with any missing parents), and removed again, only
+// where it is still empty, when the run writes nothing.
+class OutputFolder {
+public:
+    explicit OutputFolder(const std::string& folder) {
+        std::error_code ec;
+        for (fs::path p = fs::path(folder); !p.empty() && !fs::exists(p, ec); p = p.parent_path()) {
+            made_.push_back(p);
+            if (p == p.parent_path()) break;
+        }
+        fs::create_directories(folder, ec);
+        if (!fs::is_directory(folder, ec)) throw r::ReductionError("cannot create the folder " + folder);
+    }
+    ~OutputFolder() {
+        if (kept_) return;
+        std::error_code ec;
+        for (const fs::path& p : made_) fs::remove(p, ec);  // the leaf first; a folder not empty stays
+    }
+    OutputFolder(const OutputFolder&) = delete;
+    OutputFolder& operator=(const OutputFolder&) = delete;
+    void keep() { kept_ = true; }
+
+private:
+    std::vector<fs::path> made_;
+    bool kept_ = false;
+};
+
+// Pixel blocks handed from frame to frame: a block already in use has its pages in
+// memory, a fresh one would be faulted in again for every frame.
+class BlockPool {
+public:
+    PixelVector<std::int32_t> take() {
+        std::lock_guard lock(mutex_);
+        if (blocks_.empty()) return {};
+        PixelVector<std::int32_t> block = std::move(blocks_.back());
+        blocks_.pop_back();
+        return block;
+    }
+    void give(PixelVector<std::int32_t>&& block) {
+        std::lock_guard lock(mutex_);
+        blocks_.push_back(std::move(block));
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<PixelVector<std::int32_t>> blocks_;
+};
+
 void calibrate(Run& run) {
     const ReduceOptions& o = run.options;
     // Each input's output name, none of them an input or another's.
@@ -347,48 +396,89 @@ void calibrate(Run& run) {
     std::vector<std::string> history = {std::string(kReduceProgram) + " calibrate"};
     r::LoadedMasters loaded;
     loadMasters(run, loaded, history);
-    const std::vector<Input> inputs = run.convert(o.files, "reading");
-    // Every size checked, and every SpecGeom.txt beside an input read, before the folder is made.
-    for (const auto& source : run.sources(inputs)) r::requireMasterSizes(loaded.masters, source->width(), source->height());
-    std::vector<std::optional<GeometryStep>> geometry(inputs.size());
+    // Every SpecGeom.txt beside an input read before any frame.
+    std::vector<std::optional<GeometryStep>> geometry(o.files.size());
     if (o.geometry && o.geometryFor)
-        for (std::size_t i = 0; i < inputs.size(); ++i) geometry[i] = o.geometryFor(inputs[i].path);
-    std::error_code ec;
-    fs::create_directories(o.outFolder, ec);
-    if (!fs::is_directory(o.outFolder, ec)) throw r::ReductionError("cannot create the folder " + o.outFolder);
+        for (std::size_t i = 0; i < o.files.size(); ++i) geometry[i] = o.geometryFor(o.files[i]);
+    OutputFolder folder(o.outFolder);
 
-    // Every result is written to its temporary file first and renamed only once all are.
-    // Each frame streams through: read, calibrated and written a band at a time; a frame
-    // to be straightened is held whole once calibrated, as the correction moves pixels
-    // across rows.
-    std::vector<AtomicFile> written(inputs.size());
-    Progress progress("calibrating", inputs.size());
-    forEachInParallel(inputs.size(), run.jobs, [&](std::size_t i) {
-        r::ZvqSource source(inputs[i].zvq, inputs[i].path, inputs[i].exposure);
-        std::vector<std::string> lines = history;
-        lines.push_back("input " + inputs[i].path + " (exposure " + exposureText(inputs[i].exposure) + ")");
-        double scale = 1.0;
-        if (loaded.masters.dark) {
-            const r::DarkScale dark = r::chooseDarkScale(o.darkScale, source.exposure(), loaded.masters.dark->exposure);
-            scale = dark.factor;
-            lines.push_back(dark.note);
-        }
-        r::CalibratedSource calibrated(source, loaded.masters, scale);
-        lines.push_back("EXPTIME " + exposureText(source.exposure()));
-        if (geometry[i]) {
-            r::Frame frame = r::readWholeFrame(calibrated);
-            geometry[i]->apply(frame.pixels, frame.width, frame.height);
-            lines.push_back("geometry " + geometry[i]->text);
-            written[i] = r::writeFitsFrame(outputs[i], frame, lines, {geometryCard()});
-        } else {
-            // A frame straightened before keeps its mark.
-            std::vector<r::FitsCard> cards;
-            if (inputs[i].geometryCorrected) cards.push_back(geometryCard());
-            written[i] = r::writeFitsFrame(outputs[i], calibrated, lines, cards);
-        }
-        ::unlink(inputs[i].zvq.c_str());
+    // One pass: each frame is converted into memory, calibrated and written a band at a
+    // time to its temporary file (a frame to be straightened is held whole once
+    // calibrated, as the correction moves pixels across rows). The results are renamed
+    // only once every frame has been read and written; any failure leaves nothing. Every
+    // input's messages are passed on in the order of the inputs.
+    const std::size_t count = o.files.size();
+    std::vector<AtomicFile> written(count);
+    std::vector<std::string> messages(count);
+    std::vector<std::string> refusals(count);  // a frame's size or writing refused
+    std::atomic<bool> anyUnread{false};
+    BlockPool blocks;
+    Progress progress("calibrating", count);
+    forEachInParallel(count, run.jobs, [&](std::size_t i) {
+        const std::string& path = o.files[i];
+        StderrErrorSink sink(run.errors ? path : std::string(kReduceProgram) + ": " + path);
+        sink.collectInto(&messages[i]);
+        auto session = std::make_unique<Session>(sink);
+        session->tempFolder = run.temp.path();
+        PixelVector<std::int32_t> words = blocks.take();
+        struct GiveBack {
+            BlockPool& pool;
+            PixelVector<std::int32_t>& block;
+            ~GiveBack() { pool.give(std::move(block)); }
+        } giveBack{blocks, words};
+        zvq::HeaderParse parse;
+        const bool converted =
+            o.convertInMemory ? o.convertInMemory(*session, path, words, parse)
+                              : r::convertImageToZvqThroughFile(*session, path, run.temp.path() + "/frame" + std::to_string(i) + ".zvq",
+                                                                words, parse);
         progress.step();
+        if (!converted) {
+            anyUnread = true;
+            return;
+        }
+        try {
+            if (conv::checkZvqHeader(parse) != 0) throw r::ReductionError("cannot read " + path);
+            const std::optional<double> exposure = r::inputExposure(path);
+            r::ZvqMemorySource source(parse.header, words, path, exposure);
+            r::requireMasterSizes(loaded.masters, source.width(), source.height());
+            std::vector<std::string> lines = history;
+            lines.push_back("input " + path + " (exposure " + exposureText(exposure) + ")");
+            double scale = 1.0;
+            if (loaded.masters.dark) {
+                const r::DarkScale dark = r::chooseDarkScale(o.darkScale, exposure, loaded.masters.dark->exposure);
+                scale = dark.factor;
+                lines.push_back(dark.note);
+            }
+            r::CalibratedSource calibrated(source, loaded.masters, scale);
+            lines.push_back("EXPTIME " + exposureText(exposure));
+            if (geometry[i]) {
+                r::Frame frame = r::readWholeFrame(calibrated);
+                geometry[i]->apply(frame.pixels, frame.width, frame.height);
+                lines.push_back("geometry " + geometry[i]->text);
+                written[i] = r::writeFitsFrame(outputs[i], frame, lines, {geometryCard()});
+            } else {
+                // A frame straightened before keeps its mark.
+                std::vector<r::FitsCard> cards;
+                if (r::inputGeometryCorrected(path)) cards.push_back(geometryCard());
+                written[i] = r::writeFitsFrame(outputs[i], calibrated, lines, cards);
+            }
+        } catch (const r::ReductionError& e) {
+            refusals[i] = e.what();
+        }
     });
+    for (std::string& text : messages) {
+        if (text.empty()) continue;
+        if (run.errors) {
+            if (text.back() == '\n') text.pop_back();
+            run.errors->showError(text);
+        } else {
+            std::fputs(text.c_str(), stderr);
+        }
+    }
+    if (anyUnread) throw r::ReductionError("nothing written");
+    for (const std::string& refusal : refusals)
+        if (!refusal.empty()) throw r::ReductionError(refusal);
+    folder.keep();
     for (AtomicFile& file : written) commit(file, run.out);
 }
 

@@ -4,7 +4,9 @@
 // to when it is opened), integer pixels widened to float. The rows go straight into the
 // caller's buffer: a source holds no pixels of its own, so many of them cost nothing.
 #include <cstdio>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "Frame.h"
@@ -30,6 +32,27 @@ public:
 private:
     std::FILE* file_ = nullptr;
     zvq::ZvqHeader header_;
+    std::string name_;
+    std::optional<double> exposure_;
+};
+
+// A frame read from the bytes of a ZVQ file held in memory: the header and the pixel
+// block as little-endian words (at least width x height of them). The words are the
+// caller's and must outlive the source.
+class ZvqMemorySource final : public FrameSource {
+public:
+    ZvqMemorySource(const zvq::ZvqHeader& header, std::span<const std::int32_t> words, std::string name,
+                    std::optional<double> exposure);
+
+    int width() const override { return header_.width; }
+    int height() const override { return header_.height; }
+    std::optional<double> exposure() const override { return exposure_; }
+    const std::string& name() const override { return name_; }
+    void readRows(int first, int count, float* out) override;
+
+private:
+    zvq::ZvqHeader header_;
+    std::span<const std::int32_t> words_;
     std::string name_;
     std::optional<double> exposure_;
 };

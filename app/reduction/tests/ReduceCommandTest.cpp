@@ -233,6 +233,7 @@ TEST_F(ReduceCommand, RefusalsWriteNothing) {
         {{"stack", "-o", out, file("sci1.fits"), file("broken.fits")}, 1, file("broken.fits")},
         {{"stack", "-o", out, file("sci1.fits"), file("missing.fits")}, 1, file("missing.fits")},
         {{"calibrate", "--flat", file("small.fits"), "--out", file("cal"), file("sci1.fits")}, 1, "master flat"},
+        {{"calibrate", "--out", file("cal"), file("sci1.fits"), file("broken.fits"), file("sci2.fits")}, 1, file("broken.fits")},
         {{"master", "bias", "-o", file("bias2.fits"), file("bias1.fits"), file("bias2.fits")}, 1,
          "an output never replaces an input"},
         {{"master", "bias", "--dark", file("dark1.fits"), "-o", out, file("bias1.fits"), file("bias2.fits")}, 2,

@@ -8,6 +8,7 @@
 
 #include "Frame.h"
 #include "GeometryOnOpen.h"
+#include "InProcessOpen.h"
 #include "ReduceOptions.h"
 #include "ReduceRun.h"
 
@@ -83,6 +84,9 @@ int main(int argc, char** argv) {
     }
     quorvix::ReduceOptions options = command.options;
     options.geometryFor = geometryFor;
+    // Inputs decoded by the converters' libraries in this process: the same bytes as the
+    // converters' files, without a process and a file for each frame.
+    options.convertInMemory = &quorvix::convertImageToZvqInMemory;
     try {
         const int status = quorvix::runReduce(options, stdout);
         const int output = finishOutput();
