@@ -106,6 +106,9 @@ void CalibrationWindow::buildControls() {
     auto* bottom = new QHBoxLayout;
     statusLine_ = named(new QLabel(central), "lblStatus");
     statusLine_->setWordWrap(true);
+    // A refusal's reason takes two lines at the designed width: room for both, so the
+    // window's fixed height does not cut off the second.
+    statusLine_->setMinimumHeight(2 * statusLine_->fontMetrics().lineSpacing() + 2);
     bottom->addWidget(statusLine_, 1);
     writeButton_ = named(new QPushButton(QStringLiteral("Write SpecCal.txt"), central), "cmdWrite");
     bottom->addWidget(writeButton_);
