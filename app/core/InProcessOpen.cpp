@@ -224,15 +224,23 @@ bool openInProcessSteps(Session& session, const std::string& path) {
         return false;
     }
     image.spareIntPixels.resize(count);
-    if (h.isFloat()) {
-        // The block was written as words: a float image's go to the float array.
-        resizeForOverwrite(image.spareFloatPixels, count);
-        std::memcpy(image.spareFloatPixels.data(), image.spareIntPixels.data(), count * sizeof(float));
-        zvq::swapLittleEndianWords(image.spareFloatPixels.data(), count);
-    } else {
+    if (!h.isFloat()) {
         zvq::swapLittleEndianWords(image.spareIntPixels.data(), count);
+        installZvqImage(session, h);
+        finishOpen(session);
+        return true;
     }
+    // The block was written as words: a float image's go to the float array. The word
+    // array is kept as the next open's target (the image lets go of the integer arrays),
+    // so that a run of float images does not fault a fresh block in for every frame.
+    resizeForOverwrite(image.spareFloatPixels, count);
+    std::memcpy(image.spareFloatPixels.data(), image.spareIntPixels.data(), count * sizeof(float));
+    zvq::swapLittleEndianWords(image.spareFloatPixels.data(), count);
+    PixelVector<std::int32_t> words;
+    words.swap(image.spareIntPixels);
     installZvqImage(session, h);
+    words.clear();
+    image.spareIntPixels.swap(words);
     finishOpen(session);
     return true;
 }

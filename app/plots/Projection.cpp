@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "NumberFormat.h"
@@ -45,7 +46,7 @@ inline std::uint32_t contributes(T p, T lower, T upper) {
 // outside the arrays, so the projection is then not computed at all.
 template <typename T>
 bool readableRegion(const ImageStore& img, const RoiState& roi, const RoiImage& roiImage,
-                    const PixelVector<T>& imagePixels, const PixelVector<T>& roiPixels, Region& region) {
+                    const PixelVector<T>& imagePixels, std::span<const T> roiPixels, Region& region) {
     const RoiRect& r = roi.roi1;
     region = Region{r.minX, r.maxX, r.minY, r.maxY};
     if (region.x0 < 1 || region.y0 < 1 || region.x0 > region.x1 || region.y0 > region.y1) return false;
@@ -59,7 +60,7 @@ bool readableRegion(const ImageStore& img, const RoiState& roi, const RoiImage& 
 
 template <typename T>
 Source<T> makeSource(const ImageStore& img, const RoiImage& roiImage, const PixelVector<T>& imagePixels,
-                     const PixelVector<T>& roiPixels, T lower, T upper) {
+                     std::span<const T> roiPixels, T lower, T upper) {
     return Source<T>{roiPixels.data(),
                      static_cast<std::size_t>(roiImage.width),
                      imagePixels.data(),
@@ -87,8 +88,16 @@ inline double fromHalves(std::int32_t highSum, std::int32_t lowSum) {
     return static_cast<double>(static_cast<std::int64_t>(highSum) * 65536 + lowSum);
 }
 
+// The integer sums are exact in any lanes: where the processor has AVX2, they run in
+// its wider lanes.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define QUORVIX_WIDE_INTEGER_LANES __attribute__((target_clones("avx2", "default")))
+#else
+#define QUORVIX_WIDE_INTEGER_LANES
+#endif
+
 // Column sums of an integer image, reading the image row by row.
-std::int32_t sumColumns(const Source<std::int32_t>& src, const Region& region, double* sum) {
+QUORVIX_WIDE_INTEGER_LANES std::int32_t sumColumns(const Source<std::int32_t>& src, const Region& region, double* sum) {
     const std::int32_t w = region.columns();
     std::vector<std::int32_t> low(static_cast<std::size_t>(w), 0), high(static_cast<std::size_t>(w), 0);
     std::uint32_t area = 0;
@@ -112,7 +121,7 @@ std::int32_t sumColumns(const Source<std::int32_t>& src, const Region& region, d
 }
 
 // Row sums of an integer image.
-std::int32_t sumRows(const Source<std::int32_t>& src, const Region& region, double* sum) {
+QUORVIX_WIDE_INTEGER_LANES std::int32_t sumRows(const Source<std::int32_t>& src, const Region& region, double* sum) {
     const std::int32_t w = region.columns();
     std::uint32_t area = 0;
     for (std::int32_t j = 0; j < region.rows(); ++j) {
@@ -234,7 +243,7 @@ void finishProjection(const AnalysisSettingsPart& settings, Projection<N>& proj,
 
 template <typename T>
 bool computeX(const ImageStore& img, AnalysisSettingsPart& settings, AnalysisResultsPart& results,
-              const PixelVector<T>& imagePixels, const PixelVector<T>& roiPixels, T lower, T upper) {
+              const PixelVector<T>& imagePixels, std::span<const T> roiPixels, T lower, T upper) {
     Region region{};
     if (!readableRegion(img, settings.roi, results.roiImage, imagePixels, roiPixels, region)) return false;
     const Source<T> src = makeSource(img, results.roiImage, imagePixels, roiPixels, lower, upper);
@@ -247,7 +256,7 @@ bool computeX(const ImageStore& img, AnalysisSettingsPart& settings, AnalysisRes
 
 template <typename T>
 bool computeY(const ImageStore& img, AnalysisSettingsPart& settings, AnalysisResultsPart& results,
-              const PixelVector<T>& imagePixels, const PixelVector<T>& roiPixels, T lower, T upper) {
+              const PixelVector<T>& imagePixels, std::span<const T> roiPixels, T lower, T upper) {
     Region region{};
     if (!readableRegion(img, settings.roi, results.roiImage, imagePixels, roiPixels, region)) return false;
     const Source<T> src = makeSource(img, results.roiImage, imagePixels, roiPixels, lower, upper);
@@ -282,9 +291,10 @@ void computeXProjection(const OpenImagePart& open, AnalysisSettingsPart& setting
     const ImageStore& img = open.image;
     const DataThresholds& t = settings.analysis.dataThresholds;
     if (img.isFloat)
-        computeX(img, settings, results, img.floatPixels, results.roiImage.floatPixels, t.lowerFloat, t.upperFloat);
+        computeX(img, settings, results, img.floatPixels, roiFloatPixels(results.roiImage, img), t.lowerFloat,
+                 t.upperFloat);
     else
-        computeX(img, settings, results, img.intPixels, results.roiImage.intPixels, t.lowerInt, t.upperInt);
+        computeX(img, settings, results, img.intPixels, roiIntPixels(results.roiImage, img), t.lowerInt, t.upperInt);
 }
 
 void computeYProjection(const OpenImagePart& open, AnalysisSettingsPart& settings, AnalysisResultsPart& results) {
@@ -292,9 +302,10 @@ void computeYProjection(const OpenImagePart& open, AnalysisSettingsPart& setting
     const ImageStore& img = open.image;
     const DataThresholds& t = settings.analysis.dataThresholds;
     if (img.isFloat)
-        computeY(img, settings, results, img.floatPixels, results.roiImage.floatPixels, t.lowerFloat, t.upperFloat);
+        computeY(img, settings, results, img.floatPixels, roiFloatPixels(results.roiImage, img), t.lowerFloat,
+                 t.upperFloat);
     else
-        computeY(img, settings, results, img.intPixels, results.roiImage.intPixels, t.lowerInt, t.upperInt);
+        computeY(img, settings, results, img.intPixels, roiIntPixels(results.roiImage, img), t.lowerInt, t.upperInt);
 }
 
 }  // namespace quorvix
