@@ -34,6 +34,8 @@ public:
     std::FILE* get() const { return file_; }
     const std::string& finalPath() const { return finalPath_; }
     const std::string& temporaryPath() const { return temporaryPath_; }
+    // True when the final name is a device or FIFO, written directly (no temporary file).
+    bool writesDirectly() const { return direct_; }
 
     // Writes all of the bytes; false on any failure.
     bool write(const void* data, std::size_t size);

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
 // Little-endian loads and stores of 16- and 32-bit fields, independent of the host's
-// byte order: the one place the file formats (ZVQ, BMP) turn bytes into numbers.
+// byte order, and the big-endian words of FITS: the one place the file formats (ZVQ,
+// BMP, FITS) turn bytes into numbers.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -38,6 +39,24 @@ void swapLittleEndianWords(T* values, std::size_t count) {
             unsigned char bytes[4];
             std::memcpy(bytes, values + i, 4);
             values[i] = std::bit_cast<T>(loadLE32(bytes));
+        }
+    } else {
+        (void)values;
+        (void)count;
+    }
+}
+
+// Turns 32-bit values between the host's byte order and a file's big-endian order (a
+// FITS data unit) in place.
+template <typename T>
+void swapBigEndianWords(T* values, std::size_t count) {
+    static_assert(sizeof(T) == 4);
+    if constexpr (std::endian::native != std::endian::big) {
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint32_t word;
+            std::memcpy(&word, values + i, 4);
+            word = __builtin_bswap32(word);
+            std::memcpy(values + i, &word, 4);
         }
     } else {
         (void)values;

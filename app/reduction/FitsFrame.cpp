@@ -2,14 +2,15 @@
 #include "FitsFrame.h"
 
 #include <fitsio.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
+#include "ByteOrder.h"
 #include "ConverterFiles.h"
 
 namespace quorvix::reduction {
@@ -36,6 +37,58 @@ struct FitsCloser {
     }
 };
 
+// FITS files are made of records of 2880 bytes.
+constexpr std::size_t kFitsRecord = 2880;
+
+// The primary header of a 32-bit float image, as CFITSIO writes it: its cards (80
+// characters each, END last), blanks to a whole record. CFITSIO makes the cards in a
+// file in memory, which never receives the data unit.
+std::string fitsHeader(const std::string& path, int width, int height, std::optional<double> exposure,
+                       const std::vector<std::string>& history, const std::vector<FitsCard>& cards) {
+    struct MemoryBlock {
+        void* data = std::malloc(kFitsRecord);
+        std::size_t size = kFitsRecord;
+        ~MemoryBlock() { std::free(data); }
+    } block;
+    if (block.data == nullptr) throw ReductionError("cannot write " + path + " (no memory)");
+    int status = 0;
+    FitsCloser fits;
+    // CFITSIO grows the block with realloc (a function of ours: the library's own may
+    // not have its address taken).
+    void* (*grow)(void*, std::size_t) = [](void* data, std::size_t size) { return std::realloc(data, size); };
+    if (fits_create_memfile(&fits.file, &block.data, &block.size, kFitsRecord, grow, &status) != 0) {
+        fits.file = nullptr;
+        throw ReductionError(fitsProblem(path, status));
+    }
+    long axes[2] = {width, height};
+    fits_create_img(fits.file, FLOAT_IMG, 2, axes, &status);
+    if (exposure) {
+        double value = *exposure;
+        fits_write_key(fits.file, TDOUBLE, "EXPTIME", &value, "exposure time in seconds", &status);
+    }
+    for (const FitsCard& card : cards) {
+        double value = card.value;
+        fits_write_key(fits.file, TDOUBLE, card.key.c_str(), &value, card.comment.c_str(), &status);
+    }
+    for (const std::string& line : history) fits_write_history(fits.file, line.c_str(), &status);
+    char* text = nullptr;
+    int keys = 0;
+    fits_hdr2str(fits.file, 0, nullptr, 0, &text, &keys, &status);
+    std::string header = status == 0 && text != nullptr ? std::string(text) : std::string();
+    if (text != nullptr) {
+        int freed = 0;
+        fits_free_memory(text, &freed);
+    }
+    // No data unit: closing the file in memory then writes none.
+    fits_update_key_lng(fits.file, "NAXIS", 0, nullptr, &status);
+    if (status != 0) throw ReductionError(fitsProblem(path, status));
+    if (header.size() % 80 != 0 || header.compare(header.size() - 80, 3, "END") != 0)
+        throw ReductionError("cannot write " + path + " (the header is incomplete)");
+    header.resize((header.size() + kFitsRecord - 1) / kFitsRecord * kFitsRecord, ' ');
+    return header;
+}
+
+
 }  // namespace
 
 bool isFitsExtension(const std::string& extension) {
@@ -50,53 +103,31 @@ AtomicFile writeFitsFrame(const std::string& path, const Frame& frame, const std
 
 AtomicFile writeFitsFrame(const std::string& path, FrameSource& source, const std::vector<std::string>& history,
                           const std::vector<FitsCard>& cards) {
-    AtomicFile out;
-    // CFITSIO creates the file by name and refuses one that exists: the reserved
-    // temporary name is handed over empty.
-    if (path.empty() || !out.open(path) || !out.releaseForWriter())
-        throw ReductionError("cannot write " + path + " (" + std::strerror(errno) + ")");
-    const std::string written = out.temporaryPath();
-    ::unlink(written.c_str());
-    int status = 0;
-    FitsCloser fits;
-    if (fits_create_diskfile(&fits.file, conv::diskFileName(written).c_str(), &status) != 0) {
-        fits.file = nullptr;
-        throw ReductionError(fitsProblem(path, status));
-    }
     const int width = source.width(), height = source.height();
-    long axes[2] = {width, height};
-    fits_create_img(fits.file, FLOAT_IMG, 2, axes, &status);
-    if (const std::optional<double> known = source.exposure()) {
-        double exposure = *known;
-        fits_write_key(fits.file, TDOUBLE, "EXPTIME", &exposure, "exposure time in seconds", &status);
-    }
-    for (const FitsCard& card : cards) {
-        double value = card.value;
-        fits_write_key(fits.file, TDOUBLE, card.key.c_str(), &value, card.comment.c_str(), &status);
-    }
-    for (const std::string& line : history) fits_write_history(fits.file, line.c_str(), &status);
-    // Both store the bottom row first. Band by band: a band read, byte-swapped and
-    // written while it is in the cache, and no frame held.
+    const std::string header = fitsHeader(path, width, height, source.exposure(), history, cards);
+    AtomicFile out;
+    if (path.empty() || !out.open(path)) throw ReductionError("cannot write " + path + " (" + std::strerror(errno) + ")");
+    // The file is renamed into place by the caller: a device or FIFO cannot be.
+    if (out.writesDirectly()) throw ReductionError("cannot write " + path + " (not a regular file)");
+    const auto fail = [&path] { return ReductionError("cannot write " + path + " (" + std::strerror(errno) + ")"); };
+    if (!out.write(header.data(), header.size())) throw fail();
+    // The data unit: the values as big-endian IEEE floats, the bottom row first as in a
+    // frame, written band by band in large writes (a band read, byte-swapped and written
+    // while it is in the cache, and no frame held), then zeros to a whole record.
     const auto w = static_cast<std::size_t>(width);
     const int bandRows = static_cast<int>(std::clamp<std::size_t>(kWriteBandValues / std::max<std::size_t>(w, 1), 1,
                                                                   static_cast<std::size_t>(std::max(height, 1))));
     std::vector<float> band(static_cast<std::size_t>(bandRows) * w);
-    for (int first = 0; first < height && status == 0; first += bandRows) {
+    for (int first = 0; first < height; first += bandRows) {
         const int count = std::min(bandRows, height - first);
+        const std::size_t values = static_cast<std::size_t>(count) * w;
         source.readRows(first, count, band.data());
-        fits_write_img(fits.file, TFLOAT, static_cast<LONGLONG>(first) * width + 1, static_cast<LONGLONG>(count) * width,
-                       band.data(), &status);
+        byteorder::swapBigEndianWords(band.data(), values);
+        if (!out.write(band.data(), values * sizeof(float))) throw fail();
     }
-    LONGLONG headStart = 0, dataStart = 0, dataEnd = 0;
-    fits_get_hduaddrll(fits.file, &headStart, &dataStart, &dataEnd, &status);
-    if (status != 0) throw ReductionError(fitsProblem(path, status));
-    fitsfile* file = fits.file;
-    fits.file = nullptr;
-    if (fits_close_file(file, &status) != 0) throw ReductionError(fitsProblem(path, status));
-    // CFITSIO does not report a failed final flush (a full disk): the file is then short.
-    struct stat st {};
-    if (::stat(written.c_str(), &st) != 0 || st.st_size != (dataEnd + 2879) / 2880 * 2880)
-        throw ReductionError("cannot write " + path + " (the file is incomplete)");
+    const std::size_t dataBytes = w * static_cast<std::size_t>(height) * sizeof(float);
+    const std::vector<char> fill((kFitsRecord - dataBytes % kFitsRecord) % kFitsRecord, '\0');
+    if (!out.write(fill.data(), fill.size()) || !out.releaseForWriter()) throw fail();
     return out;
 }
 

@@ -13,6 +13,7 @@
 #include "NumberFormat.h"
 #include "OpenImage.h"
 #include "ReadCalibration.h"
+#include "ZvqImageReader.h"
 #include "ZvqSource.h"
 
 namespace quorvix::reduction {
@@ -42,17 +43,21 @@ bool openInputImage(Session& session, const std::string& path, bool (*open)(Sess
     return true;
 }
 
-std::optional<Frame> openFrame(Session& session, const std::string& path, const std::string& zvqPath) {
-    if (!convertImageToZvq(session, path, zvqPath)) return std::nullopt;
-    std::optional<Frame> frame;
+std::optional<Frame> openFrame(Session& session, const std::string& path, const std::string& zvqPath,
+                               const ZvqInMemoryConversion& convert) {
+    PixelVector<std::int32_t> words;
+    zvq::HeaderParse parse;
+    const bool converted = convert ? convert(session, path, words, parse)
+                                   : convertImageToZvqThroughFile(session, path, zvqPath, words, parse);
+    if (!converted) return std::nullopt;
     try {
-        ZvqSource source(zvqPath, path, inputExposure(path));
-        frame = readWholeFrame(source);
+        if (conv::checkZvqHeader(parse) != 0) throw ReductionError("cannot read " + path);
+        ZvqMemorySource source(parse.header, words, path, inputExposure(path));
+        return readWholeFrame(source);
     } catch (const ReductionError& e) {
         session.showError(e.what());
     }
-    ::unlink(zvqPath.c_str());
-    return frame;
+    return std::nullopt;
 }
 
 bool convertImageToZvqThroughFile(Session& session, const std::string& path, const std::string& zvqPath,
@@ -90,11 +95,12 @@ std::string appliedMastersText(const Masters& masters) {
     return text;
 }
 
-bool loadMasters(Session& session, const MasterFiles& files, const std::string& zvqPath, LoadedMasters& loaded) {
+bool loadMasters(Session& session, const MasterFiles& files, const std::string& zvqPath, LoadedMasters& loaded,
+                 const ZvqInMemoryConversion& convert) {
     const auto load = [&](const std::optional<std::string>& path, std::optional<Frame>& frame, const Frame*& master,
                           std::string& name, const char* what) {
         if (!path) return true;
-        frame = openFrame(session, *path, zvqPath);
+        frame = openFrame(session, *path, zvqPath, convert);
         if (!frame) {
             session.showError(std::string("cannot open the master ") + what + " " + *path);
             return false;

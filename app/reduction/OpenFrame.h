@@ -36,10 +36,20 @@ bool inputGeometryCorrected(const std::string& path);
 bool openInputImage(Session& session, const std::string& path,
                     bool (*open)(Session&, const std::string&) = &openImage);
 
-// The image at path converted into zvqPath, read whole, with its exposure; the ZVQ file
-// is removed. Nothing when it cannot be opened (the converter's message has been shown
-// through the session) or read (shown too).
-std::optional<Frame> openFrame(Session& session, const std::string& path, const std::string& zvqPath);
+// How an input becomes the bytes of its ZVQ file in memory (the header parsed, the pixel
+// block as little-endian words; words is reused from frame to frame): a tool's main
+// gives the converters' libraries in its own process (convertImageToZvqInMemory); empty,
+// the converter is started as the program starts it and its file read back
+// (convertImageToZvqThroughFile). False after the message has been shown through the
+// session.
+using ZvqInMemoryConversion = std::function<bool(Session& session, const std::string& path,
+                                                 PixelVector<std::int32_t>& words, zvq::HeaderParse& parse)>;
+
+// The image at path converted (by convert, else into zvqPath, which is removed), read
+// whole, with its exposure. Nothing when it cannot be opened (the converter's message
+// has been shown through the session) or read (shown too).
+std::optional<Frame> openFrame(Session& session, const std::string& path, const std::string& zvqPath,
+                               const ZvqInMemoryConversion& convert = {});
 
 // The ZVQ file the image's converter writes at zvqPath, read back whole into memory and
 // removed: parse holds its header as parsed, words its pixel block (little-endian words,
@@ -63,8 +73,9 @@ struct LoadedMasters {
     // "bias+dark+flat": the masters applied, for a summary.
     std::string appliedText() const;
 };
-// False when one cannot be opened (its message shown).
-bool loadMasters(Session& session, const MasterFiles& files, const std::string& zvqPath, LoadedMasters& loaded);
+// False when one cannot be opened (its message shown). convert as for openFrame.
+bool loadMasters(Session& session, const MasterFiles& files, const std::string& zvqPath, LoadedMasters& loaded,
+                 const ZvqInMemoryConversion& convert = {});
 
 // "bias+dark+flat": the masters given, for a summary or the Information window.
 std::string appliedMastersText(const Masters& masters);

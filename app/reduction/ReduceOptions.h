@@ -8,7 +8,6 @@
 //   quorvix-reduce stack [--align y|xy|none] [--method ...] [--kappa K]
 //                  [--bias FILE] [--dark FILE] [--flat FILE] [--dark-scale ...] -o OUT.fits FILES...
 // and --jobs N with each.
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -19,9 +18,7 @@
 #include "Calibrate.h"
 #include "CommandLine.h"
 #include "Combine.h"
-#include "state/PixelVector.h"
-#include "Session.h"
-#include "ZvqHeader.h"
+#include "OpenFrame.h"
 
 namespace quorvix {
 
@@ -39,13 +36,6 @@ struct GeometryStep {
 // reduction::ReductionError when the file beside it cannot be read. The tool's main
 // gives it: the reduction does not know the geometry.
 using GeometryLookup = std::function<std::optional<GeometryStep>(const std::string& inputPath)>;
-// How calibrate turns an input into the bytes of its ZVQ file in memory (the header
-// parsed, the pixel block as little-endian words; words is reused from frame to frame):
-// the tool's main gives the converters' libraries in its own process; empty, the
-// converter is started as the program starts it and its file read back. False after
-// the message has been shown through the session.
-using ZvqInMemoryConversion =
-    std::function<bool(Session& session, const std::string& path, PixelVector<std::int32_t>& words, zvq::HeaderParse& parse)>;
 enum class MasterKind { Bias, Dark, Flat };
 
 struct ReduceOptions {
@@ -62,7 +52,7 @@ struct ReduceOptions {
     unsigned jobs = 0;      // 0: the usable processors
     bool geometry = true;   // false: --no-geometry
     GeometryLookup geometryFor;  // empty: no geometry applied
-    ZvqInMemoryConversion convertInMemory;  // empty: through the converter's file
+    reduction::ZvqInMemoryConversion convertInMemory;  // empty: through the converter's file
     std::vector<std::string> files;
 
     reduction::CombineMethod combineMethod() const {

@@ -165,7 +165,7 @@ void loadMasters(Run& run, r::LoadedMasters& loaded, std::vector<std::string>& h
     StderrErrorSink sink(kReduceProgram);
     auto session = std::make_unique<Session>(run.errors ? *run.errors : sink);
     session->tempFolder = run.temp.path();
-    if (!r::loadMasters(*session, {o.bias, o.dark, o.flat}, run.temp.path() + "/master.zvq", loaded))
+    if (!r::loadMasters(*session, {o.bias, o.dark, o.flat}, run.temp.path() + "/master.zvq", loaded, o.convertInMemory))
         throw r::ReductionError("nothing written");
     history.insert(history.end(), loaded.history.begin(), loaded.history.end());
 }

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: LicenseRef-QuorvixLite
 #pragma once
-// quorvix-reduce's run: every input opened through the program's converters into the
-// run's temporary folder, read from there band by band, reduced, and the results
-// written as FITS only once every one of them is complete. Exit codes: 0 written, 1
+// quorvix-reduce's run: every input opened through the program's converters (into the
+// run's temporary folder, read from there band by band; calibrate decodes each frame
+// into memory), reduced, and the results made final only once every one of them is
+// complete. Exit codes: 0 written, 1
 // refused or failed (reason on standard error, nothing written).
 #include <cstdio>
 

@@ -67,25 +67,25 @@ void MainWindow::buildControls() {
     central_->installEventFilter(this);
 
     view_ = createImageViewControls(central_);
-    picBox2_ = view_.imageBox;
-    picBox3_ = view_.pictureHolder;
-    lblFN_ = view_.fileNameLabel;
-    connect(picBox2_, &ImageBox::mousePressed, this, &MainWindow::boxPressed);
-    connect(picBox2_, &ImageBox::mouseMoved, this, &MainWindow::boxMoved);
-    connect(picBox2_, &ImageBox::mouseReleased, this, &MainWindow::boxReleased);
+    imageBox_ = view_.imageBox;
+    pictureHolder_ = view_.pictureHolder;
+    fileNameLabel_ = view_.fileNameLabel;
+    connect(imageBox_, &ImageBox::mousePressed, this, &MainWindow::boxPressed);
+    connect(imageBox_, &ImageBox::mouseMoved, this, &MainWindow::boxMoved);
+    connect(imageBox_, &ImageBox::mouseReleased, this, &MainWindow::boxReleased);
 
-    shpRoI1Rectangle_ = new RectangleShape(picBox2_);
-    shpRoI1Rectangle_->setObjectName(QStringLiteral("shpRoI1Rectangle"));
-    shpRoI2Rectangle_ = new RectangleShape(picBox2_);
-    shpRoI2Rectangle_->setObjectName(QStringLiteral("shpRoI2Rectangle"));
+    roi1Outline_ = new RectangleShape(imageBox_);
+    roi1Outline_->setObjectName(QStringLiteral("shpRoI1Rectangle"));
+    roi2Outline_ = new RectangleShape(imageBox_);
+    roi2Outline_->setObjectName(QStringLiteral("shpRoI2Rectangle"));
 
     const ReadoutField readout[] = {kReadoutX, kReadoutY, kReadoutWavelength, kReadoutGreyscale, kReadoutIntensity};
     const std::vector<QLabel*> values = fillReadoutFrame(view_.valuesFrame, readout);
-    lblvalX_ = values[0];
-    lblvalY_ = values[1];
-    lblvalW_ = values[2];
-    lblvalG_ = values[3];
-    lblvalI_ = values[4];
+    xReading_ = values[0];
+    yReading_ = values[1];
+    wavelengthReading_ = values[2];
+    greyReading_ = values[3];
+    intensityReading_ = values[4];
     // The window never gets so narrow that the readout frame is cut.
     central_->setMinimumWidth(view_.valuesFrame->width() + 2 * twipsToPixels(60, twipsPerPixel()));
 }
@@ -292,7 +292,8 @@ void MainWindow::applyMenuEnabling() {
 }
 
 void MainWindow::clearReadout() {
-    for (QLabel* label : {lblFN_, lblvalX_, lblvalY_, lblvalW_, lblvalG_, lblvalI_}) label->clear();
+    for (QLabel* label : {fileNameLabel_, xReading_, yReading_, wavelengthReading_, greyReading_, intensityReading_})
+        label->clear();
 }
 
 void MainWindow::startUp() {
@@ -306,8 +307,8 @@ void MainWindow::startUp() {
     services_.printSettings = PrintSettings{};
     clearReadout();
 
-    picBox2_->resetCoordinates();
-    picBox3_->loadPicture(QString::fromStdString(logoPath(services_.installed.data)));
+    imageBox_->resetCoordinates();
+    pictureHolder_->loadPicture(QString::fromStdString(logoPath(services_.installed.data)));
     roiUndo_.reset(session_.roi);
 
     loadRecentFiles();

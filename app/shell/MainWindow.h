@@ -186,16 +186,16 @@ private:
 
     QWidget* central_ = nullptr;
     ImageViewControls view_;
-    ImageBox* picBox2_ = nullptr;  // view_'s, the two used most
-    PictureHolder* picBox3_ = nullptr;
-    RectangleShape* shpRoI1Rectangle_ = nullptr;
-    RectangleShape* shpRoI2Rectangle_ = nullptr;
-    QLabel* lblFN_ = nullptr;
-    QLabel* lblvalX_ = nullptr;
-    QLabel* lblvalY_ = nullptr;
-    QLabel* lblvalW_ = nullptr;
-    QLabel* lblvalG_ = nullptr;
-    QLabel* lblvalI_ = nullptr;
+    ImageBox* imageBox_ = nullptr;  // view_'s, the three used most
+    PictureHolder* pictureHolder_ = nullptr;
+    RectangleShape* roi1Outline_ = nullptr;
+    RectangleShape* roi2Outline_ = nullptr;
+    QLabel* fileNameLabel_ = nullptr;
+    QLabel* xReading_ = nullptr;
+    QLabel* yReading_ = nullptr;
+    QLabel* wavelengthReading_ = nullptr;
+    QLabel* greyReading_ = nullptr;
+    QLabel* intensityReading_ = nullptr;
     ZoomMenu* zoomMenu_ = nullptr;
     QMenu* recentMenu_ = nullptr;
     std::vector<std::string> recentFiles_;

@@ -52,7 +52,7 @@ void MainWindow::setFileNameLabel(bool withThresholds) {
     std::string text = fileNameHeader(session_.names.baseName, session_.names.extension);
     const DisplayThresholds& t = session_.display.thresholds;
     if (withThresholds && (t.lowerOn || t.upperOn)) text += "   Display Thresholds: On";
-    lblFN_->setText(qs(text));
+    fileNameLabel_->setText(qs(text));
 }
 
 void MainWindow::syncInversionChecks() {
@@ -122,13 +122,13 @@ void MainWindow::toggleGeometry() {
 void MainWindow::presentOpenedImage() {
     // Post-load reset, initial values, display thresholds and the display bitmap; the
     // picture's memory is made ready meanwhile.
-    picBox3_->preparePicture(session_.image.width, session_.image.height);
+    pictureHolder_->preparePicture(session_.image.width, session_.image.height);
     const bool bitmapWritten = showOpenedImage(session_);
     roiUndo_.reset(session_.roi);
     applyMenuEnabling();
     clearReadout();
     showCalibrationState();
-    picBox3_->loadDisplayPicture(session_, bitmapWritten);
+    pictureHolder_->loadDisplayPicture(session_, bitmapWritten);
     syncInversionChecks();
     clearZoomChecks();
     checkZoomItem("mnuImageZoom100");
@@ -138,11 +138,11 @@ void MainWindow::presentOpenedImage() {
 
 void MainWindow::showCalibrationState() {
     if (session_.calibration.available) {
-        lblvalW_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        lblvalW_->clear();
+        wavelengthReading_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        wavelengthReading_->clear();
     } else {
-        lblvalW_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-        lblvalW_->setText(QStringLiteral("No Cal"));
+        wavelengthReading_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        wavelengthReading_->setText(QStringLiteral("No Cal"));
     }
 }
 
@@ -200,8 +200,8 @@ void MainWindow::closeCommand() {
     applyMenuEnabling();
     hideRoiRectangles();
     clearReadout();
-    picBox2_->resetCoordinates();
-    picBox2_->clearPicture();
+    imageBox_->resetCoordinates();
+    imageBox_->clearPicture();
     // The empty view takes the place the logo had.
     layoutView();
 }
@@ -215,11 +215,11 @@ void MainWindow::saveAsImage() {
 }
 
 void MainWindow::saveAsDisplay() {
-    saveImageBoxAs(session_, services_, this, *picBox2_, defaultDisplaySaveName(session_.names));
+    saveImageBoxAs(session_, services_, this, *imageBox_, defaultDisplaySaveName(session_.names));
 }
 
 void MainWindow::printCommand() {
-    printImageBox(services_, this, *picBox2_, fileNameHeader(session_.names.baseName, session_.names.extension));
+    printImageBox(services_, this, *imageBox_, fileNameHeader(session_.names.baseName, session_.names.extension));
 }
 
 void MainWindow::invertDisplay() {

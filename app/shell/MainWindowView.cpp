@@ -25,7 +25,7 @@ MouseModifiers modifiersOf(Qt::KeyboardModifiers m) {
 
 void MainWindow::rebuildDisplay() {
     // A failed write has told the user already; the picture then comes from memory.
-    picBox3_->loadDisplayPicture(session_, buildDisplayBuffer(session_));
+    pictureHolder_->loadDisplayPicture(session_, buildDisplayBuffer(session_));
 }
 
 std::string MainWindow::usableZoomText(const std::string& zoomText) const {
@@ -51,7 +51,7 @@ bool MainWindow::refreshView(const std::string& requestedText) {
 
 void MainWindow::layoutView() {
     const LayoutResult r = layoutImageView(view_, session_.viewState);
-    if (r.paintLogo) picBox2_->setPicture(picBox3_->picture());
+    if (r.paintLogo) imageBox_->setPicture(pictureHolder_->picture());
 }
 
 void MainWindow::clearZoomChecks() { zoomMenu_->clearChecks(); }
@@ -76,23 +76,23 @@ void MainWindow::fitZoom(bool height) {
 }
 
 void MainWindow::hideRoiRectangles() {
-    shpRoI1Rectangle_->hide();
-    shpRoI2Rectangle_->hide();
+    roi1Outline_->hide();
+    roi2Outline_->hide();
 }
 
 void MainWindow::applyOutline(RectangleShape* shape, const RoiOutline& outline) {
-    if (!outline.visible || !picBox2_->hasImageCoordinates()) {
+    if (!outline.visible || !imageBox_->hasImageCoordinates()) {
         shape->hide();
         return;
     }
-    shape->place(*picBox2_, outline.left, outline.top, outline.width, outline.height);
+    shape->place(*imageBox_, outline.left, outline.top, outline.width, outline.height);
     shape->show();
     shape->raise();
 }
 
 void MainWindow::applyOutlineChange(const RoiOutlineChange& change) {
-    if (change.roi1) applyOutline(shpRoI1Rectangle_, *change.roi1);
-    if (change.roi2) applyOutline(shpRoI2Rectangle_, *change.roi2);
+    if (change.roi1) applyOutline(roi1Outline_, *change.roi1);
+    if (change.roi2) applyOutline(roi2Outline_, *change.roi2);
 }
 
 void MainWindow::redrawRoiRectangles() {
@@ -100,8 +100,8 @@ void MainWindow::redrawRoiRectangles() {
         hideRoiRectangles();
         return;
     }
-    applyOutline(shpRoI1Rectangle_, roiOutline(session_.roi.roi1, session_.image.height));
-    applyOutline(shpRoI2Rectangle_, roiOutline(session_.roi.roi2, session_.image.height));
+    applyOutline(roi1Outline_, roiOutline(session_.roi.roi1, session_.image.height));
+    applyOutline(roi2Outline_, roiOutline(session_.roi.roi2, session_.image.height));
 }
 
 void MainWindow::showSaturationChange() {
@@ -126,12 +126,12 @@ void MainWindow::boxMoved(QPointF p, Qt::KeyboardModifiers) {
     if (session_.viewState != MainViewState::Image) return;
     const PixelPosition pixel = pixelAt(session_.image, p.x(), p.y());
     const PixelReadout r = pixelReadout(session_, pixel);
-    lblvalX_->setText(QString::fromStdString(r.x));
-    lblvalY_->setText(QString::fromStdString(r.y));
-    if (r.wavelength) lblvalW_->setText(QString::fromStdString(*r.wavelength));
-    lblvalG_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblvalG_->setText(QString::fromStdString(r.greyscale));
-    lblvalI_->setText(QString::fromStdString(r.intensity));
+    xReading_->setText(QString::fromStdString(r.x));
+    yReading_->setText(QString::fromStdString(r.y));
+    if (r.wavelength) wavelengthReading_->setText(QString::fromStdString(*r.wavelength));
+    greyReading_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    greyReading_->setText(QString::fromStdString(r.greyscale));
+    intensityReading_->setText(QString::fromStdString(r.intensity));
     applyOutlineChange(roiMouseMove(session_, pixel));
 }
 

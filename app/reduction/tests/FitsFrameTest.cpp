@@ -5,6 +5,7 @@
 #include <fitsio.h>
 
 #include <filesystem>
+#include <limits>
 
 #include "ConverterTestSupport.h"
 #include "FitsFrame.h"
@@ -91,6 +92,59 @@ TEST(FitsFrame, WrittenFrameReadsBack) {
     ASSERT_EQ(rows.readBand(0, 3, band), 0);
     ASSERT_NE(band.floats, nullptr);
     EXPECT_EQ(std::vector<float>(band.floats, band.floats + 15), frame.pixels);
+}
+
+// The same image written by CFITSIO to its own file, as the reference for the bytes.
+void writeWithCfitsio(const std::string& path, const Frame& frame, const std::vector<std::string>& history,
+                      const std::vector<FitsCard>& cards) {
+    fitsfile* f = nullptr;
+    int status = 0;
+    fs::remove(path);
+    fits_create_diskfile(&f, path.c_str(), &status);
+    long axes[2] = {frame.width, frame.height};
+    fits_create_img(f, FLOAT_IMG, 2, axes, &status);
+    if (frame.exposure) {
+        double e = *frame.exposure;
+        fits_write_key(f, TDOUBLE, "EXPTIME", &e, "exposure time in seconds", &status);
+    }
+    for (const FitsCard& card : cards) {
+        double value = card.value;
+        fits_write_key(f, TDOUBLE, card.key.c_str(), &value, card.comment.c_str(), &status);
+    }
+    for (const std::string& line : history) fits_write_history(f, line.c_str(), &status);
+    std::vector<float> pixels = frame.pixels;
+    fits_write_img(f, TFLOAT, 1, static_cast<LONGLONG>(pixels.size()), pixels.data(), &status);
+    fits_close_file(f, &status);
+    ASSERT_EQ(status, 0);
+}
+
+TEST(FitsFrame, BytesEqualCfitsiosOwnFile) {
+    convtest::TempDir dir;
+    struct Case {
+        int width, height;
+        std::size_t historyLines;
+        bool exposure, card;
+    };
+    // Data ending inside a record and on its end (720 floats = 2880 bytes); headers of
+    // one record and of several.
+    const Case cases[] = {{5, 3, 2, true, false}, {720, 1, 0, false, false}, {37, 41, 60, true, true}};
+    for (const Case& c : cases) {
+        Frame frame(c.width, c.height);
+        for (std::size_t i = 0; i < frame.pixelCount(); ++i) frame.pixels[i] = 0.37f * static_cast<float>(i) - 5.0f;
+        frame.pixels[0] = std::numeric_limits<float>::quiet_NaN();
+        frame.pixels[frame.pixelCount() - 1] = -std::numeric_limits<float>::infinity();
+        if (frame.pixelCount() > 2) frame.pixels[1] = -0.0f;
+        if (c.exposure) frame.exposure = 12.5;
+        std::vector<std::string> history;
+        for (std::size_t i = 0; i < c.historyLines; ++i) history.push_back("line " + std::to_string(i) + std::string(90, 'h'));
+        std::vector<FitsCard> cards;
+        if (c.card) cards.push_back({"GEOMCORR", 1.0, "geometry applied"});
+        const std::string ours = dir.file("ours.fits"), theirs = dir.file("theirs.fits");
+        AtomicFile pending = writeFitsFrame(ours, frame, history, cards);
+        ASSERT_TRUE(pending.commitWritten());
+        writeWithCfitsio(theirs, frame, history, cards);
+        EXPECT_EQ(convtest::readBytes(ours), convtest::readBytes(theirs)) << c.width << " x " << c.height;
+    }
 }
 
 TEST(FitsFrame, ExposureFromExptimeElseExposure) {

@@ -40,6 +40,11 @@ public:
     const std::optional<geometry::PartMeasurement>& measurement() const { return measurement_; }
 
 private:
+    // The preview of the corrected image, in pixels.
+    static constexpr int kPreviewWidth = 420, kPreviewHeight = 200;
+
+    // Creates the controls and lays them out (GeometryWindowLayout.cpp).
+    void buildControls();
     void measure();
     void write();
     void showResult();
@@ -49,15 +54,17 @@ private:
     std::optional<geometry::PartMeasurement> measurement_;
     geometry::FitPlot plot_;
 
-    QRadioButton* optTrace_ = nullptr;
-    QRadioButton* optLines_ = nullptr;
-    QCheckBox* chkCurved_ = nullptr;
-    QLabel* lblRegion_ = nullptr;
-    QLabel* lblResult_ = nullptr;
-    QLabel* lblStatus_ = nullptr;
-    QPushButton* cmdWrite_ = nullptr;
-    QWidget* picFit_ = nullptr;
-    QLabel* picPreview_ = nullptr;
+    QRadioButton* traceChoice_ = nullptr;
+    QRadioButton* linesChoice_ = nullptr;
+    QCheckBox* curvedCheck_ = nullptr;
+    QLabel* regionLabel_ = nullptr;
+    QLabel* resultText_ = nullptr;
+    QLabel* statusLine_ = nullptr;
+    QPushButton* measureButton_ = nullptr;
+    QPushButton* writeButton_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
+    QWidget* fitPlot_ = nullptr;
+    QLabel* previewPicture_ = nullptr;
 };
 
 }  // namespace quorvix

@@ -54,6 +54,7 @@ InformationWindow::InformationWindow(Session& session, std::function<void()> lev
         const std::string& valueText;
         double top;
         double width;
+        QLabel** keep = nullptr;  // the values Set changes
     } rows[] = {
         {"lblFn", "File name:", "lblvalFn", info.fileName, 240, 2535},
         {"lblWidth", "Width:", "lblvalWidth", info.width, 720, 495},
@@ -63,8 +64,10 @@ InformationWindow::InformationWindow(Session& session, std::function<void()> lev
         {"lblMax", "Maximum:", "lblvalMax", info.maximum, 2640, 875},
         {"lblMasters", "Masters:", "lblvalMasters", info.masters, 3120, 2535},
         {"lblGeometry", "Geometry:", "lblvalGeometry", info.geometry, 3600, 2535},
-        {"lblSaturation", "Saturation level:", "lblvalSaturation", info.saturationLevel, 4080, 2535},
-        {"lblSaturated", "Saturated pixels:", "lblvalSaturated", info.saturatedPixels, 4560, 2535},
+        {"lblSaturation", "Saturation level:", "lblvalSaturation", info.saturationLevel, 4080, 2535,
+         &saturationLevelValue_},
+        {"lblSaturated", "Saturated pixels:", "lblvalSaturated", info.saturatedPixels, 4560, 2535,
+         &saturatedCountValue_},
     };
     // The values start at their designed column, or further right when a caption in
     // this font would reach it; the window widens when a value needs more room.
@@ -80,28 +83,27 @@ InformationWindow::InformationWindow(Session& session, std::function<void()> lev
         value->setMinimumWidth(value->sizeHint().width());
         value->resize(std::max(value->width(), value->sizeHint().width()), value->height());
         valuesRight = std::max(valuesRight, value->geometry().right());
+        if (row.keep != nullptr) *row.keep = value;
     }
     addLabel(this, "lblWidthPixels", QStringLiteral("pixels"), valueLeft + 600, 720, 0, tpp);
     addLabel(this, "lblHeightPixels", QStringLiteral("pixels"), valueLeft + 600, 1200, 0, tpp);
-    lblvalSaturation_ = findChild<QLabel*>(QStringLiteral("lblvalSaturation"));
-    lblvalSaturated_ = findChild<QLabel*>(QStringLiteral("lblvalSaturated"));
 
     // The user's level: a number, or empty for the image's own.
     QLabel* levelCaption = addLabel(this, "lblSaturationLevel", QStringLiteral("Set level:"), 240, 5040, 0, tpp);
-    txtSaturation_ = new QLineEdit(QString::fromStdString(info.userLevel), this);
-    txtSaturation_->setObjectName(QStringLiteral("txtSaturationLevel"));
-    txtSaturation_->setPlaceholderText(QStringLiteral("image's own"));
-    txtSaturation_->setToolTip(QStringLiteral("A number sets the saturation level; empty gives it back to the image"));
-    const int boxHeight = std::max(twipsToPixels(kLineHeight, tpp), txtSaturation_->sizeHint().height());
+    levelEdit_ = new QLineEdit(QString::fromStdString(info.userLevel), this);
+    levelEdit_->setObjectName(QStringLiteral("txtSaturationLevel"));
+    levelEdit_->setPlaceholderText(QStringLiteral("image's own"));
+    levelEdit_->setToolTip(QStringLiteral("A number sets the saturation level; empty gives it back to the image"));
+    const int boxHeight = std::max(twipsToPixels(kLineHeight, tpp), levelEdit_->sizeHint().height());
     const int boxLeft = std::max(twipsToPixels(valueLeft, tpp), levelCaption->geometry().right() + 6);
     // Room for the placeholder inside the box's frame and text margins.
-    const int boxWidth = std::max(twipsToPixels(1200, tpp), txtSaturation_->fontMetrics().horizontalAdvance(
-                                                                 txtSaturation_->placeholderText()) + 32);
-    txtSaturation_->setGeometry(boxLeft, twipsToPixels(5040, tpp), boxWidth, boxHeight);
+    const int boxWidth = std::max(twipsToPixels(1200, tpp),
+                                  levelEdit_->fontMetrics().horizontalAdvance(levelEdit_->placeholderText()) + 32);
+    levelEdit_->setGeometry(boxLeft, twipsToPixels(5040, tpp), boxWidth, boxHeight);
     auto* set = new QPushButton(QStringLiteral("Se&t"), this);
     set->setObjectName(QStringLiteral("cmdSetSaturation"));
     const int setWidth = std::max(twipsToPixels(735, tpp), set->sizeHint().width());
-    set->setGeometry(txtSaturation_->geometry().right() + twipsToPixels(120, tpp), twipsToPixels(5040, tpp), setWidth,
+    set->setGeometry(levelEdit_->geometry().right() + twipsToPixels(120, tpp), twipsToPixels(5040, tpp), setWidth,
                      std::max(boxHeight, set->sizeHint().height()));
     // Enter in the box sets the level (not Close).
     set->setDefault(true);
@@ -114,16 +116,16 @@ InformationWindow::InformationWindow(Session& session, std::function<void()> lev
 }
 
 void InformationWindow::setSaturationLevel() {
-    if (const auto problem = setUserSaturationLevel(session_, txtSaturation_->text().toStdString())) {
+    if (const auto problem = setUserSaturationLevel(session_, levelEdit_->text().toStdString())) {
         session_.showError(*problem);
         return;
     }
     const ImageInformation info = imageInformation(session_);
-    lblvalSaturation_->setText(QString::fromStdString(info.saturationLevel));
-    lblvalSaturated_->setText(QString::fromStdString(info.saturatedPixels));
-    for (QLabel* label : {lblvalSaturation_, lblvalSaturated_})
+    saturationLevelValue_->setText(QString::fromStdString(info.saturationLevel));
+    saturatedCountValue_->setText(QString::fromStdString(info.saturatedPixels));
+    for (QLabel* label : {saturationLevelValue_, saturatedCountValue_})
         label->resize(std::max(label->width(), label->sizeHint().width()), label->height());
-    txtSaturation_->setText(QString::fromStdString(info.userLevel));
+    levelEdit_->setText(QString::fromStdString(info.userLevel));
     if (levelChanged_) levelChanged_();
 }
 

@@ -27,9 +27,9 @@ private:
 
     Session& session_;
     std::function<void()> levelChanged_;
-    QLabel* lblvalSaturation_ = nullptr;
-    QLabel* lblvalSaturated_ = nullptr;
-    QLineEdit* txtSaturation_ = nullptr;
+    QLabel* saturationLevelValue_ = nullptr;
+    QLabel* saturatedCountValue_ = nullptr;
+    QLineEdit* levelEdit_ = nullptr;
 };
 
 class AboutWindow : public QDialog {

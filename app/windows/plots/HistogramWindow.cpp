@@ -3,13 +3,10 @@
 
 #include <QAction>
 #include <QEvent>
-#include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-
-#include <algorithm>
 
 #include "DialogControls.h"
 #include "HistogramPlot.h"
@@ -17,7 +14,6 @@
 #include "PlotCanvas.h"
 #include "PlotPrint.h"
 #include "PlotSave.h"
-#include "ReadoutFrame.h"
 #include "RoiImageBuild.h"
 #include "SaveNames.h"
 #include "Session.h"
@@ -27,18 +23,6 @@
 
 namespace quorvix {
 namespace {
-
-// The designed client area and the fixed distances of the layout, in twips.
-constexpr double kClientWidth = 8730;
-constexpr double kClientHeight = 5310;
-constexpr double kFrameWidth = 4095;
-constexpr double kMargin = 240;            // left, right and top of picAxes
-constexpr double kPlotBelow = 1400;        // client height minus picAxes' height
-constexpr double kValuesFromBottom = 1110;  // fraValues' top above the bottom
-constexpr double kCloseFromBottom = 360;    // cmdClose's top above the bottom
-// The least gap kept below picAxes and below fraValues when the font makes the
-// controls taller than designed.
-constexpr double kGap = 45;
 
 // A menu item with a check mark; the window sets the marks of each pair itself.
 QAction* checkItem(QMenu* menu, const char* name, const char* caption) {
@@ -55,31 +39,16 @@ HistogramWindow::HistogramWindow(Session& session, UiServices& services, QWidget
     setWindowFlag(Qt::Window);
     setWindowTitle(QStringLiteral("Histogram (Intensity Distribution)"));
     buildControls();
+    connectControls();
     buildMenus();
 
-    const double tpp = twipsPerPixel(this);
-    resize(twipsToPixels(kClientWidth, tpp), twipsToPixels(kClientHeight, tpp) + menuBar()->sizeHint().height());
+    resizeToDesign();
     planAxes();
 }
 
-void HistogramWindow::buildControls() {
-    central_ = named(new QWidget(this), "clientArea");
-    setCentralWidget(central_);
-    central_->installEventFilter(this);
-
-    picAxes_ = named(new PlotCanvas(central_), "picAxes");
-    connect(picAxes_, &PlotCanvas::mouseMovedTwips, this, [this](double x, double) { mouseMoved(x); });
-
-    fraValues_ = named(new QGroupBox(QStringLiteral("Values"), central_), "fraValues");
-    const ReadoutField fields[] = {kReadoutIntensity, kReadoutPixelCount};
-    const std::vector<QLabel*> values = fillReadoutFrame(fraValues_, fields, kFrameWidth);
-    lblvalI_ = values[0];
-    lblvalZ_ = values[1];
-    for (QLabel* label : values) label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-
-    cmdClose_ = named(new QPushButton(QStringLiteral("&Close"), central_), "cmdClose");
-    cmdClose_->resize(cmdClose_->sizeHint());
-    connect(cmdClose_, &QPushButton::clicked, this, &QWidget::close);
+void HistogramWindow::connectControls() {
+    connect(plot_, &PlotCanvas::mouseMovedTwips, this, [this](double x, double) { mouseMoved(x); });
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void HistogramWindow::buildMenus() {
@@ -127,31 +96,14 @@ void HistogramWindow::planAxes() {
 }
 
 void HistogramWindow::layoutAndDraw() {
-    picAxes_->clearDrawing();
-    const double tpp = twipsPerPixel(this);
-    const double sw = central_->width() * tpp;
-    const double sh = central_->height() * tpp;
-    if (sw <= 480 || sh <= 1080) return;
-
-    // The designed places, measured from the bottom; a font that makes the button or
-    // the frame taller than designed moves what lies above them up.
-    const double closeHeight = cmdClose_->height() * tpp;
-    const double frameHeight = fraValues_->height() * tpp;
-    const double closeTop = sh - std::max(kCloseFromBottom, closeHeight);
-    const double valuesTop = std::min(sh - kValuesFromBottom, closeTop - kGap - frameHeight);
-    const double plotHeight = std::min(sh - kPlotBelow, valuesTop - kGap - kMargin);
-
-    const double plotWidth = sw - 2 * kMargin;
-    picAxes_->setGeometry(twipsRect((sw - plotWidth) / 2, kMargin, plotWidth, std::max(plotHeight, 0.0), tpp));
-    fraValues_->move(twipsToPixels((sw - fraValues_->width() * tpp) / 2, tpp), twipsToPixels(valuesTop, tpp));
-    cmdClose_->move(twipsToPixels((sw - cmdClose_->width() * tpp) / 2, tpp), twipsToPixels(closeTop, tpp));
-    draw();
+    plot_->clearDrawing();
+    if (placeControls()) draw();
 }
 
 void HistogramWindow::draw() {
-    const PlotDrawing drawing = drawHistogram(session_, plan_, picAxes_->surface(), session_.analysis.histogram);
+    const PlotDrawing drawing = drawHistogram(session_, plan_, plot_->surface(), session_.analysis.histogram);
     geometry_ = drawing.geometry;
-    picAxes_->setItems(drawing.items);
+    plot_->setItems(drawing.items);
 }
 
 void HistogramWindow::setLinear(bool linear) {
@@ -165,17 +117,17 @@ void HistogramWindow::setDataMarkers(bool dataMarkers) {
 }
 
 void HistogramWindow::mouseMoved(double xTwips) {
-    lblvalZ_->setEnabled(true);
+    countReading_->setEnabled(true);
     const PlotReadout r = histogramReadout(session_, plan_, geometry_, xTwips);
-    lblvalI_->setText(QString::fromStdString(r.position));
-    lblvalZ_->setText(QString::fromStdString(r.value));
+    intensityReading_->setText(QString::fromStdString(r.position));
+    countReading_->setText(QString::fromStdString(r.value));
 }
 
 void HistogramWindow::saveAsDisplay() {
     // The picture is proposed under the name the values are: folder, base name and
     // "-Histogram". It is written as BMP and converted for the other image extensions.
-    savePictureAs(session_, services_, this, picAxes_->picture(),
-                  proposedValuesFileName(session_, ValuesPlot::Histogram), kPictureSaveRule);
+    savePictureAs(session_, services_, this, plot_->picture(), proposedValuesFileName(session_, ValuesPlot::Histogram),
+                  kPictureSaveRule);
 }
 
 void HistogramWindow::saveAsValues() { saveValuesAs(session_, services_, this, ValuesPlot::Histogram); }

@@ -33,8 +33,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Creates the controls (HistogramWindowLayout.cpp).
     void buildControls();
+    void connectControls();
     void buildMenus();
+    // The designed size (HistogramWindowLayout.cpp).
+    void resizeToDesign();
+    // Places the controls for the client area's size; false when the area is too small
+    // for a plot (HistogramWindowLayout.cpp).
+    bool placeControls();
     // The menu checks, the histogram and its axes, the centring, layout and drawing.
     void planAxes();
     // Places the controls for the client area's size and draws the plot.
@@ -53,11 +60,11 @@ private:
     PlotGeometry geometry_;  // of the last drawing on the screen, for the readout
 
     QWidget* central_ = nullptr;
-    PlotCanvas* picAxes_ = nullptr;
-    QGroupBox* fraValues_ = nullptr;
-    QLabel* lblvalI_ = nullptr;
-    QLabel* lblvalZ_ = nullptr;
-    QPushButton* cmdClose_ = nullptr;
+    PlotCanvas* plot_ = nullptr;
+    QGroupBox* readoutFrame_ = nullptr;
+    QLabel* intensityReading_ = nullptr;
+    QLabel* countReading_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
     QAction* linItem_ = nullptr;
     QAction* logItem_ = nullptr;
     QAction* dataItem_ = nullptr;

@@ -101,8 +101,8 @@ ProjectionLimitsDialog::ProjectionLimitsDialog(ProjectionAxis axis, Session& ses
     const ProjectionLimits& l = limits();
     const LimitFrame lower = limitFrame(this, kLower, l.lowerManual, texts.minimum, texts.lower);
     const LimitFrame upper = limitFrame(this, kUpper, l.upperManual, texts.maximum, texts.upper);
-    txtLoLimitValue_ = lower.text;
-    txtHiLimitValue_ = upper.text;
+    lowerLimitEdit_ = lower.text;
+    upperLimitEdit_ = upper.text;
 
     // The option buttons act on the limits at once; only the user's clicks count.
     const auto option = [this](QRadioButton* button, bool ProjectionLimits::*manualFlag, QLineEdit* box, bool manual) {
@@ -111,10 +111,10 @@ ProjectionLimitsDialog::ProjectionLimitsDialog(ProjectionAxis axis, Session& ses
             box->setEnabled(manual);
         });
     };
-    option(lower.manual, &ProjectionLimits::lowerManual, txtLoLimitValue_, true);
-    option(lower.automatic, &ProjectionLimits::lowerManual, txtLoLimitValue_, false);
-    option(upper.manual, &ProjectionLimits::upperManual, txtHiLimitValue_, true);
-    option(upper.automatic, &ProjectionLimits::upperManual, txtHiLimitValue_, false);
+    option(lower.manual, &ProjectionLimits::lowerManual, lowerLimitEdit_, true);
+    option(lower.automatic, &ProjectionLimits::lowerManual, lowerLimitEdit_, false);
+    option(upper.manual, &ProjectionLimits::upperManual, upperLimitEdit_, true);
+    option(upper.automatic, &ProjectionLimits::upperManual, upperLimitEdit_, false);
 
     QHBoxLayout* buttons = setCloseCancelButtons(
         this, "cmdApply",
@@ -148,8 +148,8 @@ ProjectionLimits& ProjectionLimitsDialog::limits() {
 }
 
 bool ProjectionLimitsDialog::applyTexts() {
-    return applyProjectionLimits(session_, axis_, txtLoLimitValue_->text().toStdString(),
-                                 txtHiLimitValue_->text().toStdString());
+    return applyProjectionLimits(session_, axis_, lowerLimitEdit_->text().toStdString(),
+                                 upperLimitEdit_->text().toStdString());
 }
 
 void ProjectionLimitsDialog::reloadPlotWindow() {

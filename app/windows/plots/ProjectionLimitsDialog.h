@@ -49,8 +49,8 @@ private:
     ProjectionLimits backup_;
     bool restoreOnClose_ = true;
     bool closed_ = false;
-    QLineEdit* txtLoLimitValue_ = nullptr;
-    QLineEdit* txtHiLimitValue_ = nullptr;
+    QLineEdit* lowerLimitEdit_ = nullptr;
+    QLineEdit* upperLimitEdit_ = nullptr;
 };
 
 }  // namespace quorvix

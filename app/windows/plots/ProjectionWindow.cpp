@@ -4,12 +4,9 @@
 #include <QAction>
 #include <QEvent>
 #include <QLabel>
-#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-
-#include <algorithm>
 
 #include "DialogControls.h"
 #include "ImageView.h"
@@ -33,29 +30,11 @@
 namespace quorvix {
 namespace {
 
-
 QAction* addItem(QMenu* menu, const char* name, const char* caption, bool checkable = false) {
     QAction* a = addNamedItem(menu, name, caption);
     a->setCheckable(checkable);
     return a;
 }
-
-// The designed client area and the layout constants, in twips.
-constexpr double kDesignWidth = 7080;
-constexpr double kDesignHeight = 4950;
-constexpr double kMargin = 240;          // picAxes from the left, right and top edges
-constexpr double kBelowPicture = 1080;   // client height not given to picAxes
-constexpr double kValueXOffset = -1260;  // lblvalX from the centre
-constexpr double kValueZOffset = 660;    // lblvalZ from the centre
-constexpr double kValueTop = 750;        // value labels above the bottom edge
-constexpr double kCaptionTop = 690;      // caption labels above the bottom edge
-constexpr double kCaptionGap = 72;       // caption's right end to its value label
-constexpr double kCloseTop = 330;        // cmdClose above the bottom edge
-constexpr double kValueWidth = 1095;     // value labels at least this wide
-constexpr double kValueRightMargin = 120;
-// The widest readings: a wavelength or column, and a value in the widest readout pattern.
-const QString kWidestPosition = QStringLiteral("0000.0");
-const QString kWidestValue = QStringLiteral("-0.0000E+000");
 
 ValuesPlot valuesPlot(ProjectionAxis axis) { return axis == ProjectionAxis::X ? ValuesPlot::Spectrum : ValuesPlot::Profile; }
 
@@ -69,9 +48,10 @@ ProjectionWindow::ProjectionWindow(ProjectionAxis axis, Session& session, UiServ
     setWindowFlag(Qt::Window);
     setWindowTitle(spectrum ? QStringLiteral("SPECTRUM (X Axis Projection)") : QStringLiteral("PROFILE (Y Axis Projection)"));
     buildControls();
+    connectControls();
     if (spectrum) {
         products_ = new SpectrumProducts(session_, services_, this, central_, [this] { layoutPlot(); });
-        connect(picAxes_, &PlotCanvas::rightDraggedTwips, this, [this](double x0, double x1) {
+        connect(plot_, &PlotCanvas::rightDraggedTwips, this, [this](double x0, double x1) {
             if (planned_) products_->measure(plan_, geometry_, x0, x1);
         });
     }
@@ -79,47 +59,17 @@ ProjectionWindow::ProjectionWindow(ProjectionAxis axis, Session& session, UiServ
     load();
 }
 
-void ProjectionWindow::buildControls() {
-    central_ = new QWidget(this);
-    central_->setObjectName(QStringLiteral("clientArea"));
-    setCentralWidget(central_);
-    central_->installEventFilter(this);
-
-    picAxes_ = new PlotCanvas(central_);
-    picAxes_->setObjectName(QStringLiteral("picAxes"));
-    connect(picAxes_, &PlotCanvas::mouseMovedTwips, this, [this](double x, double) { mouseMoved(x); });
+void ProjectionWindow::connectControls() {
+    connect(plot_, &PlotCanvas::mouseMovedTwips, this, [this](double x, double) { mouseMoved(x); });
     // A left-button drag shows the part of the region between its ends; a double-click
     // the whole region again.
-    connect(picAxes_, &PlotCanvas::draggedTwips, this, [this](double x0, double x1) {
+    connect(plot_, &PlotCanvas::draggedTwips, this, [this](double x0, double x1) {
         if (planned_ && zoomProjection(session_, axis_, plan_, geometry_, x0, x1)) planAxes();
     });
-    connect(picAxes_, &PlotCanvas::doubleClicked, this, [this] {
+    connect(plot_, &PlotCanvas::doubleClicked, this, [this] {
         if (planned_ && showWholeRegion(session_, axis_)) planAxes();
     });
-
-    auto label = [this](const char* name, const QString& caption) {
-        auto* l = new QLabel(caption, central_);
-        l->setObjectName(QString::fromLatin1(name));
-        return l;
-    };
-    lblX_ = label("lblX", axis_ == ProjectionAxis::X ? QStringLiteral("X:") : QStringLiteral("Y:"));
-    lblZ_ = label("lblZ", QStringLiteral("Z:"));
-    lblvalX_ = label("lblvalX", {});
-    lblvalZ_ = label("lblvalZ", {});
-    for (QLabel* value : {lblvalX_, lblvalZ_}) value->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-
-    cmdClose_ = new QPushButton(QStringLiteral("&Close"), central_);
-    cmdClose_->setObjectName(QStringLiteral("cmdClose"));
-    connect(cmdClose_, &QPushButton::clicked, this, &QWidget::close);
-
-    // Design-time places; the layout moves them for the actual client area.
-    const double tpp = twipsPerPixel(this);
-    const int lineHeight = fontMetrics().height();
-    picAxes_->setGeometry(twipsRect(kMargin, kMargin, 6612, 3852, tpp));
-    lblvalX_->setGeometry(twipsToPixels(kDesignWidth / 2 + kValueXOffset, tpp), twipsToPixels(kDesignHeight - kValueTop, tpp),
-                          twipsToPixels(kValueWidth, tpp), lineHeight + 4);
-    lblvalZ_->setGeometry(twipsToPixels(kDesignWidth / 2 + kValueZOffset, tpp), twipsToPixels(kDesignHeight - kValueTop, tpp),
-                          twipsToPixels(kValueWidth, tpp), lineHeight + 4);
+    connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
 }
 
 void ProjectionWindow::buildMenus() {
@@ -167,10 +117,7 @@ std::string_view ProjectionWindow::limitsName() const {
 }
 
 void ProjectionWindow::load() {
-    const double tpp = twipsPerPixel(this);
-    resize(twipsToPixels(kDesignWidth, tpp), twipsToPixels(kDesignHeight, tpp) + menuBar()->sizeHint().height());
-    // The client area takes its size now, so that the first layout sees it.
-    layout()->activate();
+    resizeToDesign();
 
     buildRoiImage(session_);
     const bool recomputed =
@@ -232,58 +179,11 @@ PlotDrawing ProjectionWindow::draw(const PlotSurface& surface) const {
 
 void ProjectionWindow::layoutPlot() {
     if (!planned_) return;
-    picAxes_->clearDrawing();
-    const double tpp = twipsPerPixel(this);
-    const double sw = central_->width() * tpp;
-    const double sh = central_->height() * tpp;
-    if (sw <= 2 * kMargin || sh <= kBelowPicture) return;
-
-    const double pictureWidth = sw - 2 * kMargin;
-    picAxes_->setGeometry(twipsRect((sw - pictureWidth) / 2, kMargin, pictureWidth, sh - kBelowPicture, tpp));
-
-    const ProjectionLimits& limits = axis_ == ProjectionAxis::X ? session_.analysis.xLimits : session_.analysis.yLimits;
-    const bool spectrum = axis_ == ProjectionAxis::X;
-    lblX_->setText(qs(spectrum ? spectrumPositionCaption(plan_) : std::string("Pixel:")));
-    lblZ_->setText(qs(spectrum ? spectrumValueCaption(limits) : profileValueCaption(limits)));
-
-    // Value labels at their places; each caption ends 72 twips left of its value label,
-    // measured with the window's font. lblvalX lies between its caption and the Z
-    // caption: when the fonts leave it too little room for its widest reading there, it
-    // moves left (with its caption) by what is missing.
-    const int lineHeight = fontMetrics().height();
-    const int valueHeight = lineHeight + 4;  // the sunken frame around the text
-    const int valueTop = twipsToPixels(sh - kValueTop, tpp);
-    const int captionTop = twipsToPixels(sh - kCaptionTop, tpp);
-    const int gap = twipsToPixels(kCaptionGap, tpp);
-    const int valueZLeft = twipsToPixels(sw / 2 + kValueZOffset, tpp);
-    const int zCaptionWidth = fontMetrics().horizontalAdvance(lblZ_->text());
-    const int zCaptionLeft = valueZLeft - zCaptionWidth - gap;
-    const int valueXNeeded = fontMetrics().horizontalAdvance(kWidestPosition) + 8;
-    int valueXLeft = twipsToPixels(sw / 2 + kValueXOffset, tpp);
-    int valueXWidth = std::min(twipsToPixels(kValueWidth, tpp), zCaptionLeft - gap - valueXLeft);
-    if (valueXWidth < valueXNeeded) {
-        valueXWidth = valueXNeeded;
-        valueXLeft = zCaptionLeft - gap - valueXNeeded;
-    }
-    const int xCaptionWidth = fontMetrics().horizontalAdvance(lblX_->text());
-    lblX_->setGeometry(valueXLeft - xCaptionWidth - gap, captionTop, xCaptionWidth, lineHeight);
-    lblZ_->setGeometry(zCaptionLeft, captionTop, zCaptionWidth, lineHeight);
-    lblvalX_->setGeometry(valueXLeft, valueTop, valueXWidth, valueHeight);
-    // lblvalZ as wide as its widest reading, short of the right margin.
-    const int valueZWidth = std::max(twipsToPixels(kValueWidth, tpp), fontMetrics().horizontalAdvance(kWidestValue) + 8);
-    const int zRoom = central_->width() - twipsToPixels(kValueRightMargin, tpp) - valueZLeft;
-    lblvalZ_->setGeometry(valueZLeft, valueTop, std::max(1, std::min(valueZWidth, zRoom)), valueHeight);
-
-    const QString closeText = QString(cmdClose_->text()).remove(QLatin1Char('&'));
-    const int closeWidth = std::max(twipsToPixels(1095, tpp), fontMetrics().horizontalAdvance(closeText) + 16);
-    const int closeHeight = std::min(lineHeight + 4, twipsToPixels(kCloseTop, tpp));
-    cmdClose_->setGeometry((central_->width() - closeWidth) / 2, twipsToPixels(sh - kCloseTop, tpp), closeWidth,
-                           closeHeight);
-    if (products_ != nullptr) products_->placeShift(cmdClose_->geometry());
-
-    const PlotDrawing drawing = draw(picAxes_->surface());
+    plot_->clearDrawing();
+    if (!placeControls()) return;
+    const PlotDrawing drawing = draw(plot_->surface());
     geometry_ = drawing.geometry;
-    picAxes_->setItems(drawing.items);
+    plot_->setItems(drawing.items);
 }
 
 void ProjectionWindow::chooseWavelength(bool wavelength) {
@@ -317,7 +217,7 @@ void ProjectionWindow::saveAsDisplay() {
     // The plot picture is offered under the same name as the values file, without an
     // extension: image folder + base name + "-XAxisProjection" or "-YAxisProjection".
     // It is written as a BMP only.
-    savePictureAs(session_, services_, this, picAxes_->picture(), proposedValuesFileName(session_, valuesPlot(axis_)),
+    savePictureAs(session_, services_, this, plot_->picture(), proposedValuesFileName(session_, valuesPlot(axis_)),
                   kBmpSaveRule);
 }
 
@@ -329,12 +229,12 @@ void ProjectionWindow::print() {
 
 void ProjectionWindow::mouseMoved(double xTwips) {
     if (!planned_) return;
-    lblvalX_->setEnabled(true);
-    lblvalZ_->setEnabled(true);
+    positionReading_->setEnabled(true);
+    valueReading_->setEnabled(true);
     const PlotReadout r = axis_ == ProjectionAxis::X ? spectrumReadout(session_, plan_, geometry_, xTwips)
                                                      : profileReadout(session_, plan_, geometry_, xTwips);
-    lblvalX_->setText(QString::fromStdString(r.position));
-    lblvalZ_->setText(QString::fromStdString(r.value));
+    positionReading_->setText(QString::fromStdString(r.position));
+    valueReading_->setText(QString::fromStdString(r.value));
 }
 
 bool ProjectionWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -56,8 +56,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Creates the controls at their designed places (ProjectionWindowLayout.cpp).
     void buildControls();
+    void connectControls();
     void buildMenus();
+    // The designed size, taken by the client area at once (ProjectionWindowLayout.cpp).
+    void resizeToDesign();
+    // Places the controls for the client area's size and sets the captions for the
+    // scales; false when the area is too small for a plot (ProjectionWindowLayout.cpp).
+    bool placeControls();
     void load();
     void planAxes();
     void showScaleChecks();
@@ -85,12 +92,12 @@ private:
     PlotGeometry geometry_;
 
     QWidget* central_ = nullptr;
-    PlotCanvas* picAxes_ = nullptr;
-    QLabel* lblX_ = nullptr;
-    QLabel* lblvalX_ = nullptr;
-    QLabel* lblZ_ = nullptr;
-    QLabel* lblvalZ_ = nullptr;
-    QPushButton* cmdClose_ = nullptr;
+    PlotCanvas* plot_ = nullptr;
+    QLabel* positionCaption_ = nullptr;
+    QLabel* positionReading_ = nullptr;
+    QLabel* valueCaption_ = nullptr;
+    QLabel* valueReading_ = nullptr;
+    QPushButton* closeButton_ = nullptr;
     SpectrumProducts* products_ = nullptr;  // spectrum only
 
     QMenu* xScaleMenu_ = nullptr;  // spectrum only

@@ -54,8 +54,8 @@ std::optional<spectra::Overlay> readOverlay(const std::string& path, std::string
 SpectrumProducts::SpectrumProducts(Session& session, UiServices& services, QWidget* window, QWidget* client,
                                    std::function<void()> redraw)
     : QObject(window), session_(session), services_(services), window_(window), redraw_(std::move(redraw)) {
-    lblShift_ = named(new QLabel(client), "lblShift");
-    lblShift_->hide();
+    shiftLabel_ = named(new QLabel(client), "lblShift");
+    shiftLabel_->hide();
 }
 
 void SpectrumProducts::addFileItems(QMenu* file) {
@@ -136,28 +136,28 @@ void SpectrumProducts::placeShift(const QRect& closeButton) {
     const spectra::Spectrum s = current();
     if (!overlays_.empty() && spectra::comparable(s, overlays_.front().spectrum))
         shift = spectra::crossCorrelationShift(s, overlays_.front().spectrum);
-    lblShift_->setVisible(shift.has_value());
+    shiftLabel_->setVisible(shift.has_value());
     if (!shift) return;
-    lblShift_->setText(qs(spectra::shiftText(*shift, s.calibrated)));
+    shiftLabel_->setText(qs(spectra::shiftText(*shift, s.calibrated)));
     // Left of the Close button, else right of it, else as much as fits.
     const double tpp = twipsPerPixel(window_);
     const int gap = twipsToPixels(kShiftGap, tpp);
     const int margin = twipsToPixels(kShiftMargin, tpp);
-    const QFontMetrics metrics = lblShift_->fontMetrics();
-    const int width = metrics.horizontalAdvance(lblShift_->text()) + 2;
+    const QFontMetrics metrics = shiftLabel_->fontMetrics();
+    const int width = metrics.horizontalAdvance(shiftLabel_->text()) + 2;
     const int height = metrics.height();
     const int top = closeButton.center().y() - height / 2;
     const int leftRoom = closeButton.left() - gap - margin;
     const int rightLeft = closeButton.right() + 1 + gap;
-    const int rightRoom = lblShift_->parentWidget()->width() - margin - rightLeft;
+    const int rightRoom = shiftLabel_->parentWidget()->width() - margin - rightLeft;
     if (width <= leftRoom) {
-        lblShift_->setGeometry(closeButton.left() - gap - width, top, width, height);
+        shiftLabel_->setGeometry(closeButton.left() - gap - width, top, width, height);
     } else if (width <= rightRoom) {
-        lblShift_->setGeometry(rightLeft, top, width, height);
+        shiftLabel_->setGeometry(rightLeft, top, width, height);
     } else {
         const int room = std::max(1, std::max(leftRoom, rightRoom));
-        lblShift_->setText(metrics.elidedText(lblShift_->text(), Qt::ElideRight, room - 2));
-        lblShift_->setGeometry(leftRoom >= rightRoom ? margin : rightLeft, top, room, height);
+        shiftLabel_->setText(metrics.elidedText(shiftLabel_->text(), Qt::ElideRight, room - 2));
+        shiftLabel_->setGeometry(leftRoom >= rightRoom ? margin : rightLeft, top, room, height);
     }
 }
 

@@ -67,7 +67,7 @@ private:
     std::optional<spectra::LineInterval> measured_;
     bool measuredInNm_ = false;
 
-    QLabel* lblShift_ = nullptr;
+    QLabel* shiftLabel_ = nullptr;
     LineMeasurePanel* panel_ = nullptr;
     QAction* removeOverlays_ = nullptr;
     QAction* normalise_ = nullptr;

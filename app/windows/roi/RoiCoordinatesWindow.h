@@ -31,8 +31,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // Creates the frames, boxes and options and lays them out (RoiCoordinatesWindowLayout.cpp).
     void buildControls();
+    // An option button whose clicks go to the model.
     QRadioButton* option(QWidget* frame, const char* name, const char* caption, RoiDialogOption choice);
+    // "&Set" and "&Close" with the typed texts; the latter says whether the window closes.
+    void setPressed();
+    bool closePressed();
     void takeTexts();
     void showView();
 

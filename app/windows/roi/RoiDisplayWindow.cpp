@@ -47,11 +47,11 @@ RoiDisplayWindow::RoiDisplayWindow(Session& session, UiServices& services, Windo
     view_ = createImageViewControls(central_);
     const ReadoutField readout[] = {kReadoutX, kReadoutY, kReadoutWavelength, kReadoutIntensity, kReadoutGreyscale};
     const std::vector<QLabel*> values = fillReadoutFrame(view_.valuesFrame, readout);
-    lblvalX_ = values[0];
-    lblvalY_ = values[1];
-    lblvalW_ = values[2];
-    lblvalI_ = values[3];
-    lblvalG_ = values[4];
+    xReading_ = values[0];
+    yReading_ = values[1];
+    wavelengthReading_ = values[2];
+    intensityReading_ = values[3];
+    greyReading_ = values[4];
     connect(view_.imageBox, &ImageBox::mouseMoved, this, [this](QPointF p, Qt::KeyboardModifiers) { boxMoved(p); });
 
     buildMenus();
@@ -92,12 +92,14 @@ void RoiDisplayWindow::load() {
     layout()->activate();
     centreOnScreen(this);
 
-    for (QLabel* label : {view_.fileNameLabel, lblvalX_, lblvalY_, lblvalW_, lblvalG_, lblvalI_}) label->clear();
+    for (QLabel* label :
+         {view_.fileNameLabel, xReading_, yReading_, wavelengthReading_, greyReading_, intensityReading_})
+        label->clear();
     if (session_.calibration.available) {
-        lblvalW_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        wavelengthReading_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     } else {
-        lblvalW_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-        lblvalW_->setText(QStringLiteral("No Cal"));
+        wavelengthReading_->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+        wavelengthReading_->setText(QStringLiteral("No Cal"));
     }
     view_.imageBox->resetCoordinates();
 
@@ -200,13 +202,13 @@ void RoiDisplayWindow::print() {
 void RoiDisplayWindow::boxMoved(QPointF p) {
     if (!view_.imageBox->hasImageCoordinates()) return;
     const RoiReadout r = roiReadout(session_, p.x(), p.y());
-    lblvalX_->setText(QString::fromStdString(r.x));
-    lblvalY_->setText(QString::fromStdString(r.y));
+    xReading_->setText(QString::fromStdString(r.x));
+    yReading_->setText(QString::fromStdString(r.y));
     // Without a calibration the label keeps "No Cal".
-    if (!r.wavelength.empty()) lblvalW_->setText(QString::fromStdString(r.wavelength));
-    lblvalI_->setText(QString::fromStdString(r.intensity));
-    lblvalG_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    lblvalG_->setText(QString::fromStdString(r.grey));
+    if (!r.wavelength.empty()) wavelengthReading_->setText(QString::fromStdString(r.wavelength));
+    intensityReading_->setText(QString::fromStdString(r.intensity));
+    greyReading_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    greyReading_->setText(QString::fromStdString(r.grey));
 }
 
 bool RoiDisplayWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -214,8 +216,8 @@ bool RoiDisplayWindow::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-QWidget* createRoiZoomCustomDialog(Session& session, WindowRegistry& registry, QWidget* parent) {
-    return new ZoomCustomDialog([&session] { return session.roiView.zoomText; },
+QWidget* createRoiZoomCustomDialog(const ViewPart& view, WindowRegistry& registry, QWidget* parent) {
+    return new ZoomCustomDialog([&view] { return view.roiView.zoomText; },
                                 [&registry](const std::string& text) {
                                     auto* window = qobject_cast<RoiDisplayWindow*>(registry.window(windows::kRoiDisplay));
                                     if (window != nullptr) window->applyZoom(text, "mnuImageZoomCustom");

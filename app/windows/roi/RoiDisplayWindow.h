@@ -16,6 +16,7 @@ class QLabel;
 namespace quorvix {
 
 struct Session;
+struct ViewPart;
 class UiServices;
 class WindowRegistry;
 
@@ -62,11 +63,11 @@ private:
 
     QWidget* central_ = nullptr;
     ImageViewControls view_;
-    QLabel* lblvalX_ = nullptr;
-    QLabel* lblvalY_ = nullptr;
-    QLabel* lblvalW_ = nullptr;
-    QLabel* lblvalI_ = nullptr;
-    QLabel* lblvalG_ = nullptr;
+    QLabel* xReading_ = nullptr;
+    QLabel* yReading_ = nullptr;
+    QLabel* wavelengthReading_ = nullptr;
+    QLabel* intensityReading_ = nullptr;
+    QLabel* greyReading_ = nullptr;
     ZoomMenu* zoomMenu_ = nullptr;
     QAction* invertItem_ = nullptr;
 };
@@ -75,6 +76,6 @@ private:
 // on the ROI view's zoom. It starts with that zoom; OK applies the value to the ROI
 // display window open at that moment (found in the registry) and checks its Custom
 // item. The main view's zoom is never touched.
-QWidget* createRoiZoomCustomDialog(Session& session, WindowRegistry& registry, QWidget* parent);
+QWidget* createRoiZoomCustomDialog(const ViewPart& view, WindowRegistry& registry, QWidget* parent);
 
 }  // namespace quorvix
