@@ -109,6 +109,8 @@ def batch_tables(args, here, work, small, big):
     """quorvix-batch against the numpy + Pillow reference on every core, frames per second."""
     reference = os.path.join(here, "reference_batch.py")
     for label, frames, block in (("1024 x 1024", small, 1024 * 1024 * 4), ("6144 x 4096", big, PIXEL_BLOCK_BIG)):
+        if not frames:
+            continue  # --small 0 or --big 0: that size is not timed
         out = os.path.join(work, "out")
         batch = lambda jobs, folder=args.bin: lambda: run(
             [os.path.join(folder, "quorvix-batch"), "--quiet", "--out", out] + jobs + frames)

@@ -219,7 +219,7 @@ void runJob(RunShared& run, const std::string& tempFolder) {
             for (const std::string& path : written) ::unlink(path.c_str());
             return;
         }
-        recycleRoiImage(s);
+        recyclePixelBlocks(s);
         if (run.probe[i]) continue;
         run.failed[i] = !row || sink.count() != messagesBefore;
         for (const std::string& path : written) run.files[i].push_back(comparablePath(path));

@@ -118,6 +118,18 @@ std::string centroidWavelengthText(Session& s) {
     return text;
 }
 
+// The image's array becomes the spare when it is the larger; what is left holds nothing.
+template <typename T>
+void giveToSpare(PixelVector<T>& image, PixelVector<T>& spare) {
+    if (image.capacity() > spare.capacity()) image.swap(spare);
+    PixelVector<T>().swap(image);
+}
+
+template <typename T>
+void handOverIfLarger(PixelVector<T>& roi, PixelVector<T>& spare) {
+    if (roi.capacity() > spare.capacity()) roi.swap(spare);
+}
+
 }  // namespace
 
 bool anyGeometryBeside(const BatchOptions& options) {
@@ -132,11 +144,14 @@ bool anyGeometryBeside(const BatchOptions& options) {
     return false;
 }
 
-void recycleRoiImage(Session& s) {
-    RoiImage& r = s.roiImage;
-    r.upToDate = false;
-    if (r.intPixels.capacity() > s.image.spareIntPixels.capacity()) r.intPixels.swap(s.image.spareIntPixels);
-    if (r.floatPixels.capacity() > s.image.spareFloatPixels.capacity()) r.floatPixels.swap(s.image.spareFloatPixels);
+void recyclePixelBlocks(Session& s) {
+    ImageStore& image = s.image;
+    s.regionChanged();
+    // The image first: the ROI image's block, smaller, then stays with the ROI image.
+    giveToSpare(image.intPixels, image.spareIntPixels);
+    giveToSpare(image.floatPixels, image.spareFloatPixels);
+    handOverIfLarger(s.roiImage.intPixels, image.spareIntPixels);
+    handOverIfLarger(s.roiImage.floatPixels, image.spareFloatPixels);
 }
 
 std::string operationText(const RoiState& roi) {
@@ -181,8 +196,9 @@ std::optional<SummaryRow> analyseImage(Session& s, const BatchOptions& options, 
     }
     if (!chooseUnits(s, options.units)) return std::nullopt;
 
-    // The analysis windows' guard.
-    buildRoiImage(s);
+    // The analysis windows' guard. A RoI 1 of whole rows (the whole image by default) is
+    // read where it is, in the image store.
+    buildRoiImage(s, RoiPixels::InStoreWherePlain);
     if (!s.roiImage.minMaxDiffer) {
         s.showError(plots_messages::kAnalysisNotPerformed);
         return std::nullopt;

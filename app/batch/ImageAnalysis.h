@@ -62,9 +62,12 @@ std::optional<SummaryRow> analyseImage(Session& session, const BatchOptions& opt
 // summary then has a Geometry column (the same answer in every shard of a list).
 bool anyGeometryBeside(const BatchOptions& options);
 
-// Nothing reads the ROI image once an image's files are written: its array goes back to
-// the image store as the storage the next open reads into (and the next ROI image takes
-// the previous image's array), so that a run holds two pixel blocks, not three.
-void recycleRoiImage(Session& session);
+// Nothing reads the image or its ROI image once the image's files are written: the
+// image's array goes back to the image store as the storage the next open reads into,
+// and the ROI image keeps its own (a smaller one of a region) for the next image, or
+// hands it over when it is the larger. The image store then holds no pixels. A run so
+// holds one pixel block per job (and one of the ROI image when that is a copy), and
+// the next image's open writes into pages already in use.
+void recyclePixelBlocks(Session& session);
 
 }  // namespace quorvix

@@ -175,17 +175,19 @@ bool convertInProcess(Session& session, const std::string& path, ZvqMemoryFile& 
 }
 
 // Every input format stores at least one byte a pixel (compressed TIFF and FITS aside),
-// and the pixel block takes four: an array of four bytes for every byte of the input
-// holds the block without growing, copying and faulting it chunk by chunk. Only the
-// pixels written are touched; the rest stays unmapped address space. An array that
-// holds a word for every four bytes of the input (a block of a frame as large as this
-// one, at up to 4 bytes a pixel) is kept: its pages are already in use, and a fresh
-// block would have to be faulted in again.
+// and the pixel block takes four: an array of four bytes for every byte of the input,
+// up to the largest image's block, holds the block without growing, copying and
+// faulting it chunk by chunk (a chunk below the own-mapping size would be faulted a
+// small page at a time). Only the pixels written are touched; the rest stays unmapped
+// address space. An array that holds a word for every four bytes of the input (a block
+// of a frame as large as this one, at up to 4 bytes a pixel) is kept: its pages are
+// already in use, and a fresh block would have to be faulted in again.
 void reserveForInput(PixelVector<std::int32_t>& pixels, const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) return;
-    const auto words = static_cast<std::uint64_t>(st.st_size);
-    if (words / 4 <= pixels.capacity() || words > std::uint64_t{kMaxImageWidth} * kMaxImageHeight) return;
+    const auto bytes = static_cast<std::uint64_t>(st.st_size);
+    if (bytes / 4 <= pixels.capacity()) return;
+    const std::uint64_t words = std::min<std::uint64_t>(bytes, std::uint64_t{kMaxImageWidth} * kMaxImageHeight);
     PixelVector<std::int32_t>().swap(pixels);  // let go of the old block first
     try {
         pixels.reserve(static_cast<std::size_t>(words));
@@ -222,15 +224,23 @@ bool openInProcessSteps(Session& session, const std::string& path) {
         return false;
     }
     image.spareIntPixels.resize(count);
-    if (h.isFloat()) {
-        // The block was written as words: a float image's go to the float array.
-        resizeForOverwrite(image.spareFloatPixels, count);
-        std::memcpy(image.spareFloatPixels.data(), image.spareIntPixels.data(), count * sizeof(float));
-        zvq::swapLittleEndianWords(image.spareFloatPixels.data(), count);
-    } else {
+    if (!h.isFloat()) {
         zvq::swapLittleEndianWords(image.spareIntPixels.data(), count);
+        installZvqImage(session, h);
+        finishOpen(session);
+        return true;
     }
+    // The block was written as words: a float image's go to the float array. The word
+    // array is kept as the next open's target (the image lets go of the integer arrays),
+    // so that a run of float images does not fault a fresh block in for every frame.
+    resizeForOverwrite(image.spareFloatPixels, count);
+    std::memcpy(image.spareFloatPixels.data(), image.spareIntPixels.data(), count * sizeof(float));
+    zvq::swapLittleEndianWords(image.spareFloatPixels.data(), count);
+    PixelVector<std::int32_t> words;
+    words.swap(image.spareIntPixels);
     installZvqImage(session, h);
+    words.clear();
+    image.spareIntPixels.swap(words);
     finishOpen(session);
     return true;
 }

@@ -10,6 +10,15 @@
 namespace quorvix {
 namespace {
 
+// Integer pixels are compared with the first integer at or above the level; nothing
+// when that lies beyond every int32 value.
+std::optional<std::int32_t> firstIntAtOrAbove(double level) {
+    const double first = std::ceil(level);
+    if (first > static_cast<double>(std::numeric_limits<std::int32_t>::max())) return std::nullopt;
+    return first < static_cast<double>(std::numeric_limits<std::int32_t>::min()) ? std::numeric_limits<std::int32_t>::min()
+                                                                                 : static_cast<std::int32_t>(first);
+}
+
 // Calls visit(index in the rectangle, image column) for every saturated pixel of a
 // rectangle already limited to the image, row by row from the bottom. Integer pixels
 // are compared with the first integer at or above the level, float pixels with the
@@ -29,11 +38,9 @@ void forSaturated(const ImageStore& image, double level, const RoiRect& r, Visit
         return;
     }
     if (image.intPixels.size() < image.pixelCount()) return;
-    const double first = std::ceil(level);
-    if (first > static_cast<double>(std::numeric_limits<std::int32_t>::max())) return;  // beyond every pixel
-    const std::int32_t threshold =
-        first < static_cast<double>(std::numeric_limits<std::int32_t>::min()) ? std::numeric_limits<std::int32_t>::min()
-                                                                                : static_cast<std::int32_t>(first);
+    const auto first = firstIntAtOrAbove(level);
+    if (!first) return;  // beyond every pixel
+    const std::int32_t threshold = *first;
     for (std::int32_t y = r.minY; y <= r.maxY; ++y) {
         const std::int32_t* row = image.intPixels.data() + static_cast<std::size_t>(y - 1) * w + (r.minX - 1);
         for (std::size_t i = 0; i < rw; ++i, ++index)
@@ -99,6 +106,22 @@ std::int64_t countSaturated(const ImageStore& image, double level, const RoiRect
     const auto r = rectInImage(image, rect);
     if (!r) return 0;
     std::int64_t count = 0;
+    if (!image.isFloat && image.intPixels.size() >= image.pixelCount()) {
+        // Integer pixels, the common case, counted in a loop of plain comparisons that
+        // the compiler turns into vector code.
+        const auto first = firstIntAtOrAbove(level);
+        if (!first) return 0;
+        const std::int32_t threshold = *first;
+        const std::size_t w = static_cast<std::size_t>(image.width);
+        const std::size_t rw = static_cast<std::size_t>(r->maxX - r->minX + 1);
+        for (std::int32_t y = r->minY; y <= r->maxY; ++y) {
+            const std::int32_t* row = image.intPixels.data() + static_cast<std::size_t>(y - 1) * w + (r->minX - 1);
+            std::uint32_t rowCount = 0;
+            for (std::size_t i = 0; i < rw; ++i) rowCount += static_cast<std::uint32_t>(row[i] >= threshold);
+            count += rowCount;
+        }
+        return count;
+    }
     forSaturated(image, level, *r, [&count](std::size_t, std::int32_t) { ++count; });
     return count;
 }

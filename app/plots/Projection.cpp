@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include "Projection.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <type_traits>
 #include <vector>
 
 #include "NumberFormat.h"
@@ -27,6 +30,9 @@ struct Source {
     const T* image;          // element (y - 1) * imageStride + (x - 1)
     std::size_t imageStride;
     T lower, upper;
+    // Every pixel contributes and a row's or column's sum stays inside 32 bits (see
+    // plainIntegerSums).
+    bool plain = false;
 
     const T* roiRow(std::int32_t j) const { return roi + static_cast<std::size_t>(j) * roiStride; }
     const T* imageRow(const Region& r, std::int32_t j) const {
@@ -45,7 +51,7 @@ inline std::uint32_t contributes(T p, T lower, T upper) {
 // outside the arrays, so the projection is then not computed at all.
 template <typename T>
 bool readableRegion(const ImageStore& img, const RoiState& roi, const RoiImage& roiImage,
-                    const PixelVector<T>& imagePixels, const PixelVector<T>& roiPixels, Region& region) {
+                    const PixelVector<T>& imagePixels, std::span<const T> roiPixels, Region& region) {
     const RoiRect& r = roi.roi1;
     region = Region{r.minX, r.maxX, r.minY, r.maxY};
     if (region.x0 < 1 || region.y0 < 1 || region.x0 > region.x1 || region.y0 > region.y1) return false;
@@ -57,15 +63,28 @@ bool readableRegion(const ImageStore& img, const RoiState& roi, const RoiImage& 
     return roiPixels.size() >= roiCount;
 }
 
+// A ROI image read in the image store holds the image's own values, and its extremes
+// are those of exactly these pixels. When the data thresholds enclose them, every
+// pixel contributes; when, besides, as many values of that magnitude as a row or a
+// column holds add up to less than 2^31, plain 32-bit sums are the exact sums.
+bool plainIntegerSums(const RoiImage& r, const Region& region, std::int32_t lower, std::int32_t upper) {
+    if (!r.inImageStore || !r.upToDate || r.intMin < lower || r.intMax > upper) return false;
+    const std::int64_t magnitude = std::max(-std::int64_t{r.intMin}, std::int64_t{r.intMax});
+    const std::int64_t terms = std::max(region.columns(), region.rows());
+    return magnitude * terms < (std::int64_t{1} << 31);
+}
+
 template <typename T>
-Source<T> makeSource(const ImageStore& img, const RoiImage& roiImage, const PixelVector<T>& imagePixels,
-                     const PixelVector<T>& roiPixels, T lower, T upper) {
-    return Source<T>{roiPixels.data(),
-                     static_cast<std::size_t>(roiImage.width),
-                     imagePixels.data(),
-                     static_cast<std::size_t>(img.width),
-                     lower,
-                     upper};
+Source<T> makeSource(const ImageStore& img, const RoiImage& roiImage, const Region& region,
+                     const PixelVector<T>& imagePixels, std::span<const T> roiPixels, T lower, T upper) {
+    Source<T> src{roiPixels.data(),
+                  static_cast<std::size_t>(roiImage.width),
+                  imagePixels.data(),
+                  static_cast<std::size_t>(img.width),
+                  lower,
+                  upper};
+    if constexpr (std::is_same_v<T, std::int32_t>) src.plain = plainIntegerSums(roiImage, region, lower, upper);
+    return src;
 }
 
 // The ROI value where the pixel contributes, +0.0f where it does not: a bit mask
@@ -87,10 +106,27 @@ inline double fromHalves(std::int32_t highSum, std::int32_t lowSum) {
     return static_cast<double>(static_cast<std::int64_t>(highSum) * 65536 + lowSum);
 }
 
+// The integer sums are exact in any lanes: where the processor has AVX2, they run in
+// its wider lanes.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define QUORVIX_WIDE_INTEGER_LANES __attribute__((target_clones("avx2", "default")))
+#else
+#define QUORVIX_WIDE_INTEGER_LANES
+#endif
+
 // Column sums of an integer image, reading the image row by row.
-std::int32_t sumColumns(const Source<std::int32_t>& src, const Region& region, double* sum) {
+QUORVIX_WIDE_INTEGER_LANES std::int32_t sumColumns(const Source<std::int32_t>& src, const Region& region, double* sum) {
     const std::int32_t w = region.columns();
     std::vector<std::int32_t> low(static_cast<std::size_t>(w), 0), high(static_cast<std::size_t>(w), 0);
+    if (src.plain) {
+        std::int32_t* __restrict total = low.data();
+        for (std::int32_t j = 0; j < region.rows(); ++j) {
+            const std::int32_t* __restrict r = src.roiRow(j);
+            for (std::int32_t i = 0; i < w; ++i) total[i] += r[i];
+        }
+        for (std::int32_t i = 0; i < w; ++i) sum[i] = static_cast<double>(low[static_cast<std::size_t>(i)]);
+        return region.columns() * region.rows();
+    }
     std::uint32_t area = 0;
     for (std::int32_t j = 0; j < region.rows(); ++j) {
         const std::int32_t* __restrict r = src.roiRow(j);
@@ -112,8 +148,17 @@ std::int32_t sumColumns(const Source<std::int32_t>& src, const Region& region, d
 }
 
 // Row sums of an integer image.
-std::int32_t sumRows(const Source<std::int32_t>& src, const Region& region, double* sum) {
+QUORVIX_WIDE_INTEGER_LANES std::int32_t sumRows(const Source<std::int32_t>& src, const Region& region, double* sum) {
     const std::int32_t w = region.columns();
+    if (src.plain) {
+        for (std::int32_t j = 0; j < region.rows(); ++j) {
+            const std::int32_t* __restrict r = src.roiRow(j);
+            std::int32_t total = 0;
+            for (std::int32_t i = 0; i < w; ++i) total += r[i];
+            sum[j] = static_cast<double>(total);
+        }
+        return region.columns() * region.rows();
+    }
     std::uint32_t area = 0;
     for (std::int32_t j = 0; j < region.rows(); ++j) {
         const std::int32_t* __restrict r = src.roiRow(j);
@@ -234,10 +279,10 @@ void finishProjection(const AnalysisSettingsPart& settings, Projection<N>& proj,
 
 template <typename T>
 bool computeX(const ImageStore& img, AnalysisSettingsPart& settings, AnalysisResultsPart& results,
-              const PixelVector<T>& imagePixels, const PixelVector<T>& roiPixels, T lower, T upper) {
+              const PixelVector<T>& imagePixels, std::span<const T> roiPixels, T lower, T upper) {
     Region region{};
     if (!readableRegion(img, settings.roi, results.roiImage, imagePixels, roiPixels, region)) return false;
-    const Source<T> src = makeSource(img, results.roiImage, imagePixels, roiPixels, lower, upper);
+    const Source<T> src = makeSource(img, results.roiImage, region, imagePixels, roiPixels, lower, upper);
     XProjection& proj = results.xProjection;
     results.area = 0;
     results.area = sumColumns(src, region, &proj.sum[static_cast<std::size_t>(region.x0)]);
@@ -247,10 +292,10 @@ bool computeX(const ImageStore& img, AnalysisSettingsPart& settings, AnalysisRes
 
 template <typename T>
 bool computeY(const ImageStore& img, AnalysisSettingsPart& settings, AnalysisResultsPart& results,
-              const PixelVector<T>& imagePixels, const PixelVector<T>& roiPixels, T lower, T upper) {
+              const PixelVector<T>& imagePixels, std::span<const T> roiPixels, T lower, T upper) {
     Region region{};
     if (!readableRegion(img, settings.roi, results.roiImage, imagePixels, roiPixels, region)) return false;
-    const Source<T> src = makeSource(img, results.roiImage, imagePixels, roiPixels, lower, upper);
+    const Source<T> src = makeSource(img, results.roiImage, region, imagePixels, roiPixels, lower, upper);
     YProjection& proj = results.yProjection;
     results.area = 0;
     results.area = sumRows(src, region, &proj.sum[static_cast<std::size_t>(region.y0)]);
@@ -282,9 +327,10 @@ void computeXProjection(const OpenImagePart& open, AnalysisSettingsPart& setting
     const ImageStore& img = open.image;
     const DataThresholds& t = settings.analysis.dataThresholds;
     if (img.isFloat)
-        computeX(img, settings, results, img.floatPixels, results.roiImage.floatPixels, t.lowerFloat, t.upperFloat);
+        computeX(img, settings, results, img.floatPixels, roiFloatPixels(results.roiImage, img), t.lowerFloat,
+                 t.upperFloat);
     else
-        computeX(img, settings, results, img.intPixels, results.roiImage.intPixels, t.lowerInt, t.upperInt);
+        computeX(img, settings, results, img.intPixels, roiIntPixels(results.roiImage, img), t.lowerInt, t.upperInt);
 }
 
 void computeYProjection(const OpenImagePart& open, AnalysisSettingsPart& settings, AnalysisResultsPart& results) {
@@ -292,9 +338,10 @@ void computeYProjection(const OpenImagePart& open, AnalysisSettingsPart& setting
     const ImageStore& img = open.image;
     const DataThresholds& t = settings.analysis.dataThresholds;
     if (img.isFloat)
-        computeY(img, settings, results, img.floatPixels, results.roiImage.floatPixels, t.lowerFloat, t.upperFloat);
+        computeY(img, settings, results, img.floatPixels, roiFloatPixels(results.roiImage, img), t.lowerFloat,
+                 t.upperFloat);
     else
-        computeY(img, settings, results, img.intPixels, results.roiImage.intPixels, t.lowerInt, t.upperInt);
+        computeY(img, settings, results, img.intPixels, roiIntPixels(results.roiImage, img), t.lowerInt, t.upperInt);
 }
 
 }  // namespace quorvix

@@ -166,7 +166,8 @@ void extract(const PixelVector<T>& image, std::int32_t imageWidth, const RoiRect
 
 }  // namespace
 
-void buildRoiImage(OpenImagePart& open, AnalysisSettingsPart& settings, AnalysisResultsPart& results) {
+void buildRoiImage(OpenImagePart& open, AnalysisSettingsPart& settings, AnalysisResultsPart& results,
+                   RoiPixels where) {
     RoiImage& r = results.roiImage;
     if (r.upToDate) return;
     const ImageStore& img = open.image;
@@ -180,6 +181,26 @@ void buildRoiImage(OpenImagePart& open, AnalysisSettingsPart& settings, Analysis
     const bool combine = r1.on && settings.roi.roi2.on;
     const std::int32_t d = settings.roi.roi2.minY - r1.minY;
     const bool subtract = settings.roi.subtract;
+
+    r.inImageStore = where == RoiPixels::InStoreWherePlain && !combine && r1.minX == 1 && r1.maxX == img.width;
+    if (r.inImageStore) {
+        // Whole rows of the store, one run of elements: only the extremes are taken.
+        r.storeOffset = static_cast<std::size_t>(r1.minY - 1) * static_cast<std::size_t>(img.width);
+        if (img.isFloat) {
+            const float* pixels = img.floatPixels.data() + r.storeOffset;
+            LaneExtremes<float> lanes;
+            lanes.fold(pixels, count);
+            finishFloatExtremes(lanes, pixels, count, r.floatMin, r.floatMax);
+            r.minMaxDiffer = r.floatMin != r.floatMax;
+        } else {
+            LaneExtremes<std::int32_t> lanes;
+            lanes.fold(img.intPixels.data() + r.storeOffset, count);
+            finishIntExtremes(lanes, r.intMin, r.intMax);
+            r.minMaxDiffer = r.intMin != r.intMax;
+        }
+        r.upToDate = true;
+        return;
+    }
 
     if (img.isFloat) {
         grow(r.floatPixels, open.image.spareFloatPixels, count);
@@ -211,14 +232,10 @@ void buildRoiHistogram(const OpenImagePart& open, AnalysisResultsPart& results) 
     RoiHistogram& h = results.roiHistogram;
     if (h.upToDate) return;
     const RoiImage& r = results.roiImage;
-    const std::size_t count =
-        r.width > 0 && r.height > 0 ? static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height) : 0;
     if (open.image.isFloat)
-        fillHistogram(std::span<const float>(r.floatPixels).first(std::min(count, r.floatPixels.size())), r.floatMin,
-                      r.floatMax, h.counts);
+        fillHistogram(roiFloatPixels(r, open.image), r.floatMin, r.floatMax, h.counts);
     else
-        fillHistogram(std::span<const std::int32_t>(r.intPixels).first(std::min(count, r.intPixels.size())), r.intMin,
-                      r.intMax, h.counts);
+        fillHistogram(roiIntPixels(r, open.image), r.intMin, r.intMax, h.counts);
     for (std::size_t k = 0; k < h.counts.size(); ++k)
         h.logCounts[k] = static_cast<float>(std::log(static_cast<double>(h.counts[k]) + 1.0));
     h.upToDate = true;

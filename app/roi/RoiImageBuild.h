@@ -11,8 +11,13 @@ namespace quorvix {
 // outside the 32-bit range is clamped to the nearest int32 (the ROI image stays int32).
 // A RoiState that breaks the region rules is corrected first (enforceRoiRules), so
 // nothing is ever read outside the image. Without image pixels nothing is built. The
-// image's spare pixel arrays may become the ROI image's.
-void buildRoiImage(OpenImagePart& open, AnalysisSettingsPart& settings, AnalysisResultsPart& results);
+// image's spare pixel arrays may become the ROI image's. With RoiPixels::InStoreWherePlain,
+// a RoI 1 of whole image rows without RoI 2 is not copied: the ROI image is read in the
+// image store (RoiImage::inImageStore; roiIntPixels and roiFloatPixels give its pixels
+// either way), which saves a pass over the pixels and a block as large as the image.
+enum class RoiPixels { Copied, InStoreWherePlain };
+void buildRoiImage(OpenImagePart& open, AnalysisSettingsPart& settings, AnalysisResultsPart& results,
+                   RoiPixels where = RoiPixels::Copied);
 
 // Brings results.roiHistogram up to date from the current ROI image (the caller has
 // built it): bin = nearest((v - min) * 255 / range), halves to even, range = max - min
@@ -21,7 +26,9 @@ void buildRoiImage(OpenImagePart& open, AnalysisSettingsPart& settings, Analysis
 void buildRoiHistogram(const OpenImagePart& open, AnalysisResultsPart& results);
 
 // The whole session: its parts.
-inline void buildRoiImage(Session& session) { buildRoiImage(session, session, session); }
+inline void buildRoiImage(Session& session, RoiPixels where = RoiPixels::Copied) {
+    buildRoiImage(session, session, session, where);
+}
 inline void buildRoiHistogram(Session& session) { buildRoiHistogram(session, session); }
 
 }  // namespace quorvix

@@ -36,7 +36,8 @@ bool saveRoiImage(Session& s, const std::string& path) {
                                   ? static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height)
                                   : 0;
     const bool isFloat = s.image.isFloat;
-    if (!r.upToDate || count == 0 || count > (isFloat ? r.floatPixels.size() : r.intPixels.size())) {
+    const std::size_t held = isFloat ? roiFloatPixels(r, s.image).size() : roiIntPixels(r, s.image).size();
+    if (!r.upToDate || count == 0 || count > held) {
         s.showError(roimsg::kRoiSaveFailed);
         return false;
     }
@@ -50,9 +51,9 @@ bool saveRoiImage(Session& s, const std::string& path) {
     data.floatMin = r.floatMin;
     data.floatMax = r.floatMax;
     if (isFloat)
-        data.floatPixels = std::span<const float>(r.floatPixels).first(count);
+        data.floatPixels = roiFloatPixels(r, s.image);
     else
-        data.intPixels = std::span<const std::int32_t>(r.intPixels).first(count);
+        data.intPixels = roiIntPixels(r, s.image);
     return writeZvqAndConvert(s, data, path, converter);
 }
 

@@ -23,11 +23,6 @@ std::size_t roiPixelCount(const RoiImage& r) {
     return static_cast<std::size_t>(r.width) * static_cast<std::size_t>(r.height);
 }
 
-template <typename T>
-std::span<const T> roiPixels(const PixelVector<T>& pixels, const RoiImage& r) {
-    return std::span<const T>(pixels).first(std::min(roiPixelCount(r), pixels.size()));
-}
-
 }  // namespace
 
 float roiBaseFactor(const RoiImage& r) {
@@ -55,10 +50,10 @@ bool buildRoiDisplay(Session& s) {
     const std::span<std::uint8_t> out = std::span<std::uint8_t>(v.buffer).first(bytes);
     // Mapped and inverted in one pass.
     if (img.isFloat)
-        mapToGrey(roiPixels(r.floatPixels, r), v.lowerFloat, v.upperFloat, img.floatMax - img.floatMin, out,
+        mapToGrey(roiFloatPixels(r, img), v.lowerFloat, v.upperFloat, img.floatMax - img.floatMin, out,
                   v.displayInverted);
     else
-        mapToGrey(roiPixels(r.intPixels, r), v.lowerInt, v.upperInt, std::int64_t{img.intMax} - img.intMin, out,
+        mapToGrey(roiIntPixels(r, img), v.lowerInt, v.upperInt, std::int64_t{img.intMax} - img.intMin, out,
                   v.displayInverted);
     // The ROI image is RoI 1's pixels (with RoI 2's added or taken away): the marks are
     // those of RoI 1's own pixels.
@@ -116,8 +111,9 @@ RoiReadout roiReadout(const Session& s, double mouseX, double mouseY) {
     const RoiView& v = s.roiView;
     const ImageStore& img = s.image;
     if (img.isFloat) {
-        if (element >= r.floatPixels.size()) return out;
-        const float value = r.floatPixels[element];
+        const std::span<const float> pixels = roiFloatPixels(r, img);
+        if (element >= pixels.size()) return out;
+        const float value = pixels[element];
         out.intensity = formatPattern(value, img.valueFormat);
         if (value < v.lowerFloat)
             out.grey = "< T' hold";
@@ -126,8 +122,9 @@ RoiReadout roiReadout(const Session& s, double mouseX, double mouseY) {
         else
             out.grey = formatPattern(greyLevel(value, v.lowerFloat, v.upperFloat, img.floatMax - img.floatMin), "##0");
     } else {
-        if (element >= r.intPixels.size()) return out;
-        const std::int32_t value = r.intPixels[element];
+        const std::span<const std::int32_t> pixels = roiIntPixels(r, img);
+        if (element >= pixels.size()) return out;
+        const std::int32_t value = pixels[element];
         out.intensity = formatPattern(value, img.valueFormat);
         if (value < v.lowerInt)
             out.grey = "< T' hold";

@@ -19,6 +19,7 @@
 
 #include "BatchProcess.h"
 #include "ConverterTestSupport.h"
+#include "InputFixtures.h"
 #include "SmallFileSystem.h"
 
 namespace quorvix::batchtest {
@@ -173,6 +174,56 @@ TEST_F(BatchRobustnessTest, SeveralJobsWriteWhatOneJobWrites) {
         EXPECT_EQ(contents(path(out)), expected);
     }
     EXPECT_TRUE(leftTemporaryFolders().empty());
+}
+
+TEST_F(BatchRobustnessTest, OneJobOverImagesOfOtherSizesAndKindsWritesWhatEachWritesAlone) {
+    // One job reuses its pixel blocks from image to image: a larger image after a
+    // smaller one, float images between integer ones, a smaller one last. Each image's
+    // files (the ROI image saved too) must be those of a run over that image alone.
+    for (const char* program : {"fit2zvq", "pgm2zvq", "zvq2fit"})
+        if (!fs::exists(convtest::binaryPath(program))) GTEST_SKIP() << program << " not built";
+    fs::create_directories(path("in"));
+    std::vector<std::string> images = {writeImage("in/a.bmp", 23, 17, 1), writeImage("in/b.bmp", 90, 70, 2)};
+    ASSERT_TRUE(inputfixtures::writeFits(path("in/c.fits"), {.bitpix = -32, .width = 61, .height = 45, .stored = [](int x, int y) {
+                                             return 0.25 * x * y - 3.5 * y + (x == 4 && y == 9 ? 1e6 : 0.0);
+                                         }}));
+    images.push_back(path("in/c.fits"));
+    convtest::writeBytes(path("in/d.pgm"), inputfixtures::makePgm({.width = 95, .height = 72, .maxval = 65535,
+                                                                    .value = [](int x, int y) { return (x * 997 + y * 61) % 65536; }}));
+    images.push_back(path("in/d.pgm"));
+    ASSERT_TRUE(inputfixtures::writeFits(path("in/e.fits"), {.bitpix = -32, .width = 12, .height = 9, .stored = [](int x, int y) {
+                                             return -1.0 * x - 0.5 * y;
+                                         }}));
+    images.push_back(path("in/e.fits"));
+    images.push_back(writeImage("in/f.bmp", 33, 80, 3));
+
+    const std::vector<std::string> options = {"--jobs", "1", "--save-roi", "fit", "--out"};
+    std::vector<std::string> args = options;
+    args.push_back(path("together"));
+    args.insert(args.end(), images.begin(), images.end());
+    const ProcessResult together = run(args);
+    ASSERT_EQ(together.exitCode, 0) << together.err;
+    auto joined = contents(path("together"));
+    const auto summary = convtest::readText(path("together/quorvix-summary.csv"));
+    joined.erase("quorvix-summary.csv");
+
+    std::map<std::string, std::vector<std::uint8_t>> separate;
+    std::string summaryLines;
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const std::string out = path("alone" + std::to_string(i));
+        std::vector<std::string> one = options;
+        one.push_back(out);
+        one.push_back(images[i]);
+        const ProcessResult alone = run(one);
+        ASSERT_EQ(alone.exitCode, 0) << alone.err;
+        const std::string text = convtest::readText(out + "/quorvix-summary.csv");
+        summaryLines += i == 0 ? text : text.substr(text.find('\n') + 1);
+        for (auto& [name, bytes] : contents(out))
+            if (name != "quorvix-summary.csv") separate[name] = std::move(bytes);
+    }
+    EXPECT_EQ(joined.size(), 4u * images.size());
+    EXPECT_TRUE(joined == separate);
+    EXPECT_EQ(summary, summaryLines);
 }
 
 TEST_F(BatchRobustnessTest, AnInterruptedRunLeavesNoHalfResults) {

@@ -7,10 +7,12 @@
 #include <cstring>
 #include <limits>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "PlotTestSupport.h"
 #include "Projection.h"
+#include "RoiImageBuild.h"
 #include "TestImages.h"
 
 namespace quorvix {
@@ -221,8 +223,8 @@ void referenceProjections(const Session& s, std::vector<double>& xs, std::vector
     const auto& img = [&]() -> const PixelVector<T>& {
         if constexpr (std::is_same_v<T, float>) return s.image.floatPixels; else return s.image.intPixels;
     }();
-    const auto& roi = [&]() -> const PixelVector<T>& {
-        if constexpr (std::is_same_v<T, float>) return s.roiImage.floatPixels; else return s.roiImage.intPixels;
+    const std::span<const T> roi = [&] {
+        if constexpr (std::is_same_v<T, float>) return roiFloatPixels(s.roiImage, s.image); else return roiIntPixels(s.roiImage, s.image);
     }();
     const auto& t = s.analysis.dataThresholds;
     T lo, hi;
@@ -292,6 +294,47 @@ TEST(Projection, SumsMatchTheDefiningLoopsBitForBit) {
         EXPECT_EQ(f.s->area, area);
         EXPECT_LT(area, 37 * 23);  // the thresholds did leave pixels out
         EXPECT_EQ(f.s->yProjection.mean[5], ys[3] / 37);
+    }
+}
+
+// A ROI image of whole rows read in the image store: plain 32-bit sums where every
+// pixel contributes and the sums stay inside 32 bits, the masked sums otherwise; both
+// must match the defining loops bit for bit.
+TEST(Projection, RoiImageReadInTheStoreGivesTheDefiningSums) {
+    struct Case {
+        const char* name;
+        std::int32_t low, high;            // pixel values drawn from low ... high
+        std::int32_t lowerInt, upperInt;   // data thresholds
+        bool everyPixel;
+    };
+    const Case cases[] = {
+        {"thresholds at the extremes", 0, 255, 0, 255, true},
+        {"thresholds beyond the extremes, negative values", -70000, 30000, -80000, 80000, true},
+        {"thresholds cutting pixels", 0, 255, 40, 200, false},
+        {"sums beyond 32 bits", -(1 << 30), 1 << 30, std::numeric_limits<std::int32_t>::min(),
+         std::numeric_limits<std::int32_t>::max(), true},
+    };
+    std::mt19937 rng(777);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        std::uniform_int_distribution<std::int32_t> value(c.low, c.high);
+        loadIntImage(*f.s, 41, 27, [&](int, int) { return value(rng); });
+        setRoi1(*f.s, 1, 3, 41, 25);
+        buildRoiImage(*f.s, RoiPixels::InStoreWherePlain);
+        ASSERT_TRUE(f.s->roiImage.inImageStore);
+        auto& t = f.s->analysis.dataThresholds;
+        t.lowerInt = c.lowerInt;
+        t.upperInt = c.upperInt;
+        computeXProjection(*f.s);
+        computeYProjection(*f.s);
+        std::vector<double> xs, ys;
+        int area = 0;
+        referenceProjections<std::int32_t>(*f.s, xs, ys, area);
+        EXPECT_TRUE(sameBits(slice(f.s->xProjection.sum, 1, 41), xs));
+        EXPECT_TRUE(sameBits(slice(f.s->yProjection.sum, 3, 25), ys));
+        EXPECT_EQ(f.s->area, area);
+        EXPECT_EQ(area == 41 * 23, c.everyPixel);
     }
 }
 

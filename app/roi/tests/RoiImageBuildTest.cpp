@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: LicenseRef-QuorvixLite
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
 
 #include "RoiChange.h"
 #include "RoiImageBuild.h"
@@ -198,6 +200,64 @@ TEST_F(RoiImageTest, BrokenRegionsNeverReadOutsideTheImage) {
 TEST_F(RoiImageTest, NothingIsBuiltWithoutPixels) {
     buildRoiImage(*session);  // fresh session, no image
     EXPECT_FALSE(session->roiImage.upToDate);
+}
+
+// A RoI 1 of whole rows without RoI 2 is read in the image store, with the copy's
+// pixels, extremes and histogram; any other region is still copied.
+TEST_F(RoiImageTest, WholeRowsAreReadInTheStoreWithTheCopysResults) {
+    struct Case {
+        const char* name;
+        RoiRect roi1, roi2;
+        bool inStore;
+    };
+    const RoiRect roi2Off{false, 1, 12, 37, 21};
+    const Case cases[] = {
+        {"whole image, RoI 1 off", RoiRect{false, 1, 1, 37, 23}, RoiRect{true, 1, 12, 37, 21}, true},
+        {"band of whole rows", RoiRect{true, 1, 5, 37, 17}, roi2Off, true},
+        {"narrower than the image", RoiRect{true, 2, 5, 37, 17}, roi2Off, false},
+        {"RoI 2 subtracted", RoiRect{true, 1, 1, 37, 10}, RoiRect{true, 1, 12, 37, 21}, false},
+    };
+    for (const bool isFloat : {false, true})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (isFloat ? ", float" : ", integer"));
+            if (isFloat)
+                testing::loadFloatImage(*session, 37, 23, [](int x, int y) {
+                    return x == 3 && y == 9 ? -0.0f : 0.37f * static_cast<float>(x * y) - 11.5f * static_cast<float>(y);
+                });
+            else
+                testing::loadIntImage(*session, 37, 23, [](int x, int y) { return (x * 7919 + y * 104729) % 1013 - 300; });
+            place(c.roi1, c.roi2, true);
+            buildRoiImage(*session);
+            buildRoiHistogram(*session);
+            const RoiImage copied = session->roiImage;
+            const RoiHistogram copiedHistogram = session->roiHistogram;
+            ASSERT_FALSE(copied.inImageStore);
+
+            session->regionChanged();
+            buildRoiImage(*session, RoiPixels::InStoreWherePlain);
+            buildRoiHistogram(*session);
+            const RoiImage& r = session->roiImage;
+            const ImageStore& image = session->image;
+            ASSERT_TRUE(r.upToDate);
+            EXPECT_EQ(r.inImageStore, c.inStore);
+            EXPECT_EQ(r.width, copied.width);
+            EXPECT_EQ(r.height, copied.height);
+            if (isFloat) {
+                EXPECT_TRUE(std::ranges::equal(roiFloatPixels(r, image), roiFloatPixels(copied, image)));
+                EXPECT_EQ(std::signbit(r.floatMin), std::signbit(copied.floatMin));
+                EXPECT_EQ(r.floatMin, copied.floatMin);
+                EXPECT_EQ(r.floatMax, copied.floatMax);
+            } else {
+                EXPECT_TRUE(std::ranges::equal(roiIntPixels(r, image), roiIntPixels(copied, image)));
+                EXPECT_EQ(r.intMin, copied.intMin);
+                EXPECT_EQ(r.intMax, copied.intMax);
+            }
+            const std::size_t held = isFloat ? roiFloatPixels(r, image).size() : roiIntPixels(r, image).size();
+            EXPECT_EQ(held, static_cast<std::size_t>(copied.width * copied.height));
+            EXPECT_EQ(r.minMaxDiffer, copied.minMaxDiffer);
+            EXPECT_EQ(session->roiHistogram.counts, copiedHistogram.counts);
+            EXPECT_EQ(session->roiHistogram.logCounts, copiedHistogram.logCounts);
+        }
 }
 
 TEST(RoiHistogramTest, BinsRoundHalfToEven) {
