@@ -29,11 +29,11 @@ void widenZvqWords(const zvq::ZvqHeader& header, float* out, std::size_t values)
 }  // namespace
 
 ZvqSource::ZvqSource(const std::string& zvqPath, std::string name, std::optional<double> exposure)
-    : name_(std::move(name)), exposure_(exposure) {
+    : ZvqFrameSource(std::move(name), exposure) {
     file_ = openRegularFileForReading(zvqPath);
     if (file_ == nullptr || conv::checkOpenFile(file_, header_) != 0) {
         if (file_) std::fclose(file_);
-        throw ReductionError("cannot read " + name_);
+        throw ReductionError("cannot read " + this->name());
     }
 }
 
@@ -43,15 +43,16 @@ void ZvqSource::readRows(int first, int count, float* out) {
     const std::size_t values = static_cast<std::size_t>(count) * static_cast<std::size_t>(width());
     const auto offset = static_cast<long long>(zvq::kHeaderBytes + 4u * static_cast<std::uint64_t>(first) *
                                                                       static_cast<std::uint64_t>(width()));
-    if (!readExactlyAt(::fileno(file_), out, values * 4, offset)) throw ReductionError("cannot read " + name_);
+    if (!readExactlyAt(::fileno(file_), out, values * 4, offset)) throw ReductionError("cannot read " + name());
     widenZvqWords(header_, out, values);
 }
 
 ZvqMemorySource::ZvqMemorySource(const zvq::ZvqHeader& header, std::span<const std::int32_t> words, std::string name,
                                  std::optional<double> exposure)
-    : header_(header), words_(words), name_(std::move(name)), exposure_(exposure) {
+    : ZvqFrameSource(std::move(name), exposure), words_(words) {
+    header_ = header;
     const std::size_t count = static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height);
-    if (header.width <= 0 || header.height <= 0 || words.size() < count) throw ReductionError("cannot read " + name_);
+    if (header.width <= 0 || header.height <= 0 || words.size() < count) throw ReductionError("cannot read " + this->name());
 }
 
 void ZvqMemorySource::readRows(int first, int count, float* out) {

@@ -8,13 +8,31 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 
 #include "Frame.h"
 #include "ZvqHeader.h"
 
 namespace quorvix::reduction {
 
-class ZvqSource final : public FrameSource {
+// What both ZVQ sources know of their frame: its header, name and exposure.
+class ZvqFrameSource : public FrameSource {
+public:
+    int width() const override { return header_.width; }
+    int height() const override { return header_.height; }
+    std::optional<double> exposure() const override { return exposure_; }
+    const std::string& name() const override { return name_; }
+
+protected:
+    ZvqFrameSource(std::string name, std::optional<double> exposure) : name_(std::move(name)), exposure_(exposure) {}
+    zvq::ZvqHeader header_;
+
+private:
+    std::string name_;
+    std::optional<double> exposure_;
+};
+
+class ZvqSource final : public ZvqFrameSource {
 public:
     // Opens and checks the file; name is what the messages call the frame (its
     // original file). Throws ReductionError when the file cannot be read.
@@ -23,38 +41,24 @@ public:
     ZvqSource(const ZvqSource&) = delete;
     ZvqSource& operator=(const ZvqSource&) = delete;
 
-    int width() const override { return header_.width; }
-    int height() const override { return header_.height; }
-    std::optional<double> exposure() const override { return exposure_; }
-    const std::string& name() const override { return name_; }
     void readRows(int first, int count, float* out) override;
 
 private:
     std::FILE* file_ = nullptr;
-    zvq::ZvqHeader header_;
-    std::string name_;
-    std::optional<double> exposure_;
 };
 
 // A frame read from the bytes of a ZVQ file held in memory: the header and the pixel
 // block as little-endian words (at least width x height of them). The words are the
 // caller's and must outlive the source.
-class ZvqMemorySource final : public FrameSource {
+class ZvqMemorySource final : public ZvqFrameSource {
 public:
     ZvqMemorySource(const zvq::ZvqHeader& header, std::span<const std::int32_t> words, std::string name,
                     std::optional<double> exposure);
 
-    int width() const override { return header_.width; }
-    int height() const override { return header_.height; }
-    std::optional<double> exposure() const override { return exposure_; }
-    const std::string& name() const override { return name_; }
     void readRows(int first, int count, float* out) override;
 
 private:
-    zvq::ZvqHeader header_;
     std::span<const std::int32_t> words_;
-    std::string name_;
-    std::optional<double> exposure_;
 };
 
 }  // namespace quorvix::reduction
