@@ -305,12 +305,20 @@ bool Journal::open(const std::string& path, const std::string& runLine, bool res
             if (start < text->size() && ::truncate(path.c_str(), static_cast<off_t>(start)) != 0) return false;
         }
     }
-    if (!keep) {
-        recorded.clear();
-        // A new journal is written whole (its first line) before records are appended.
-        if (!writeFileAtomically(path, header)) return false;
+    const auto openForAppending = [&] { return ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW); };
+    if (keep) {
+        fd_ = openForAppending();
+        return fd_ >= 0;
     }
-    fd_ = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC | O_NOFOLLOW);
+    recorded.clear();
+    // A new journal is written whole (its first line) before records are appended. Another
+    // run finishing in the same folder removes its journal of the same name, possibly
+    // between this run's write and its open: then it is written again.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        if (!writeFileAtomically(path, header)) return false;
+        fd_ = openForAppending();
+        if (fd_ >= 0 || errno != ENOENT) break;
+    }
     return fd_ >= 0;
 }
 
