@@ -31,6 +31,7 @@
 #include "FileHandle.h"
 #include "Folders.h"
 #include "ImageAnalysis.h"
+#include "InProcessOpen.h"
 #include "Merge.h"
 #include "OutputNames.h"
 #include "RunRecord.h"
@@ -405,7 +406,8 @@ int runBatch(const BatchOptions& given, const StopSignal* stopSignal) {
     }
 
     reduction::LoadedMasters masters;
-    if (options.masters.any() && !reduction::loadMasters(s, options.masters, runTemp.path() + "/Master.zvq", masters))
+    if (options.masters.any() && !reduction::loadMasters(s, options.masters, runTemp.path() + "/Master.zvq", masters,
+                                                         &convertImageToZvqInMemory))
         return 1;
 
     run.appDataFolder = s.appDataFolder;

@@ -41,7 +41,8 @@ bool openLikeFileOpen(Session& s, const std::string& path, const BatchOptions& o
                       const reduction::LoadedMasters* masters, std::optional<std::string>& geometryApplied) {
     // With masters, the same pixels as quorvix-reduce calibrate writes.
     const bool opened = masters ? reduction::openCalibratedImage(s, path, masters->masters, masters->history,
-                                                                 options.darkScale, bm::mastersRefused)
+                                                                 options.darkScale, bm::mastersRefused,
+                                                                 &convertImageToZvqInMemory, &openImageInProcess)
                                 : reduction::openInputImage(s, path, &openImageInProcess);
     if (!opened) return false;
     if (options.saturation) s.saturation.userLevel = options.saturation;

@@ -121,8 +121,9 @@ bool loadMasters(Session& session, const MasterFiles& files, const std::string& 
 
 bool openCalibratedImage(Session& session, const std::string& path, const Masters& masters,
                          const std::vector<std::string>& history, const DarkScaleChoice& darkScale,
-                         const std::function<std::string(std::string_view)>& refusal) {
-    auto frame = openFrame(session, path, session.tempFolder + "/Raw.zvq");
+                         const std::function<std::string(std::string_view)>& refusal,
+                         const ZvqInMemoryConversion& convert, bool (*open)(Session&, const std::string&)) {
+    auto frame = openFrame(session, path, session.tempFolder + "/Raw.zvq", convert);
     if (!frame) return false;
     const std::string reduced = session.tempFolder + "/Reduced.fits";
     try {
@@ -133,7 +134,7 @@ bool openCalibratedImage(Session& session, const std::string& path, const Master
         session.showError(refusal(e.what()));
         return false;
     }
-    const bool opened = openImage(session, reduced);
+    const bool opened = open(session, reduced);
     ::unlink(reduced.c_str());
     if (!opened) return false;
     session.names = splitImagePath(path);

@@ -85,9 +85,13 @@ std::string appliedMastersText(const Masters& masters);
 // the names (where outputs go, the SpecCal.txt read) stay the image's own and
 // session.mastersApplied says which masters were applied. A refusal of the masters (a
 // size that differs) is shown as refusal(reason). False on any failure, its message shown.
+// convert and open: the routes of the image and of the calibrated file (the converters'
+// libraries in the process for a tool that links them; by default the converters).
 bool openCalibratedImage(Session& session, const std::string& path, const Masters& masters,
                          const std::vector<std::string>& history, const DarkScaleChoice& darkScale,
-                         const std::function<std::string(std::string_view)>& refusal);
+                         const std::function<std::string(std::string_view)>& refusal,
+                         const ZvqInMemoryConversion& convert = {},
+                         bool (*open)(Session&, const std::string&) = &openImage);
 
 enum class MasterRole { Bias, Dark, Flat };
 const char* masterRoleName(MasterRole role);  // "bias", "dark", "flat"
